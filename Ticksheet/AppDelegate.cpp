@@ -12,6 +12,7 @@
 #include "PlugIns/ReporterInterface.h"
 #include "PlugIns/SettingsPanelInterface.h"
 #include "Preferences.h"
+#include "PrivateFolder.h"
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 
@@ -92,6 +93,7 @@ bool runCheckAlert(QMessageBox::Icon icon, const QString& title, const QString& 
 } // namespace
 
 const QString AppDelegate::TallywickVendedProtocol = QStringLiteral("runUpdateAlert");
+const QString AppDelegate::OpenFilesOperation = QStringLiteral("openFiles");
 
 AppDelegate::AppDelegate(QObject* parent)
     : VelmorAppDelegate(parent)
@@ -114,7 +116,17 @@ AppDelegate::~AppDelegate()
 
 QString AppDelegate::localChannelName()
 {
-    return QStringLiteral("Tallywick-%1").arg(QSysInfo::machineHostName());
+    const QString folder = PrivateFolder::runtimeFolder();
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("Tallywick-%1").arg(QSysInfo::machineHostName()));
+}
+
+bool AppDelegate::registerLocalChannel()
+{
+    if (!_channel)
+        _channel = new LocalChannel(this);
+    return _channel->registerName(localChannelName(), this, {TallywickVendedProtocol, OpenFilesOperation});
 }
 
 QString AppDelegate::homePage()
@@ -132,8 +144,8 @@ QString AppDelegate::downloadPage()
 void AppDelegate::applicationWillFinishLaunching()
 {
     VelmorAppDelegate::applicationWillFinishLaunching();
-    _channel = new LocalChannel(this);
-    _channel->registerName(localChannelName(), this, {TallywickVendedProtocol});
+    if (!_channel)
+        registerLocalChannel();
     Preferences::initialize();
 }
 
@@ -450,6 +462,14 @@ void AppDelegate::runUpdateAlert(const QVariant& version)
     alert->show();
     alert->raise();
     alert->activateWindow();
+}
+
+// Answered at once: the second launch waits for the answer, and an alert about one of the files
+// must not hold it.
+void AppDelegate::openFiles(const QVariant& paths)
+{
+    const QStringList files = paths.toStringList();
+    QTimer::singleShot(0, this, [this, files] { emit filesHandedOver(files); });
 }
 
 void AppDelegate::setupButtonTargetsAndActions(QMessageBox* alert)
