@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -258,7 +257,7 @@ void AppDelegate::newFromAddressBookAction()
 // so it can be edited; a copy from earlier in the session is kept with its changes.
 QString AppDelegate::sampleCopyPath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = PrivateFolder::runtimeFolder();
     return QDir(folder.isEmpty() ? QDir::tempPath() : folder).filePath(SampleName + u'.' + TWKFileType);
 }
 
