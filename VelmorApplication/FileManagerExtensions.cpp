@@ -115,6 +115,7 @@ QString FileManagerExtensions::defaultTemporaryDirectory()
         .filePath(QStringLiteral("%1-%2").arg(processName(), loginName()));
 }
 
+// A second registration after an early removal only makes the removal at quit run twice.
 void FileManagerExtensions::removeAtQuit(const QString& path)
 {
     if (temporaryFiles.isEmpty())
@@ -127,7 +128,6 @@ void FileManagerExtensions::removeTemporaryFiles()
     for (const QString& path : std::as_const(temporaryFiles))
         QFile::remove(path);
     temporaryFiles.clear();
-    qRemovePostRoutine(&FileManagerExtensions::removeTemporaryFiles);
 }
 
 QString FileManagerExtensions::processName()
