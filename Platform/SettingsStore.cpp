@@ -2,12 +2,12 @@
 
 #include "Clock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QDeadlineTimer>
 #include <QLocale>
 #include <QLockFile>
 #include <QSaveFile>
