@@ -62,6 +62,21 @@ bool Document::isDocumentEdited() const
     return !_undoManager->isClean();
 }
 
+bool Document::fileChangedOnDisk() const
+{
+    return !_fileName.isEmpty() && FileStamp::of(_fileName) != _fileStamp;
+}
+
+bool Document::fileIsMissing() const
+{
+    return !_fileName.isEmpty() && !FileStamp::of(_fileName).exists;
+}
+
+void Document::noteFileOnDisk()
+{
+    _fileStamp = FileStamp::of(_fileName);
+}
+
 bool Document::keepBackupFile() const
 {
     return false;
@@ -103,6 +118,8 @@ bool Document::readBytes(const QString& path, QByteArray& bytes)
 
 bool Document::readFromFile(const QString& path, const QString& type)
 {
+    // Taken before the read: a change made while reading then shows as a change.
+    const FileStamp stamp = FileStamp::of(path);
     QByteArray bytes;
     if (!readBytes(path, bytes))
         return false;
@@ -114,6 +131,7 @@ bool Document::readFromFile(const QString& path, const QString& type)
     }
     setFileName(path);
     setFileType(type);
+    _fileStamp = stamp;
     _undoManager->removeAllActions();
     _undoManager->setClean();
     return true;
@@ -159,6 +177,7 @@ bool Document::writeToFile(const QString& path, const QString& type, SaveOperati
     if (operation != SaveOperation::SaveTo) {
         setFileName(path);
         setFileType(type);
+        noteFileOnDisk();
         _undoManager->setClean();
     }
     return true;
@@ -185,6 +204,7 @@ bool Document::saveDocumentTo(const QString& path)
 
 bool Document::revertToSavedFromFile(const QString& path, const QString& type)
 {
+    const FileStamp stamp = FileStamp::of(path);
     QByteArray bytes;
     if (!readBytes(path, bytes))
         return false;
@@ -194,6 +214,8 @@ bool Document::revertToSavedFromFile(const QString& path, const QString& type)
                            .arg(QFileInfo(path).fileName(), reason));
         return false;
     }
+    if (QFileInfo(path).absoluteFilePath() == _fileName)
+        _fileStamp = stamp;
     _undoManager->removeAllActions();
     _undoManager->setClean();
     return true;

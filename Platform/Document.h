@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "PlatformExport.h"
 
 #include <QObject>
@@ -31,6 +32,12 @@ public:
     void setUntitledNumber(int number);
 
     bool isDocumentEdited() const;
+
+    // True when the file on disk is no longer the one this document last read or wrote: changed,
+    // replaced, moved away or removed by someone else.
+    bool fileChangedOnDisk() const;
+    // True when nothing is at the document's path any more (moved away or removed).
+    bool fileIsMissing() const;
 
     // The bytes of the document in a type; empty when the type is not this document's.
     virtual QByteArray dataRepresentationOfType(const QString& type) = 0;
@@ -70,6 +77,7 @@ protected:
 
 private:
     bool readBytes(const QString& path, QByteArray& bytes);
+    void noteFileOnDisk();
     bool keepBackupOf(const QString& path);
 
     UndoManager* _undoManager;
@@ -77,4 +85,6 @@ private:
     QString _fileType;
     QString _errorString;
     int _untitledNumber = 1;
+    // The file as this document last read or wrote it.
+    FileStamp _fileStamp;
 };

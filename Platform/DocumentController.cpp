@@ -2,6 +2,7 @@
 
 #include "Document.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 DocumentController& DocumentController::shared()
@@ -36,11 +37,22 @@ QList<Document*> DocumentController::documents() const
     return _documents;
 }
 
+// Links and ".." resolved, so one file reached by two names is one document; a path that no
+// longer leads to a file compares by its cleaned absolute form.
+QString DocumentController::fileIdentity(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 Document* DocumentController::documentForFileName(const QString& path) const
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (path.isEmpty())
+        return nullptr;
+    const QString identity = fileIdentity(path);
     for (Document* document : _documents) {
-        if (!document->fileName().isEmpty() && document->fileName() == absolute)
+        if (!document->fileName().isEmpty() && fileIdentity(document->fileName()) == identity)
             return document;
     }
     return nullptr;

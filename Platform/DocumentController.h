@@ -27,7 +27,10 @@ public:
     QString defaultType() const;
 
     QList<Document*> documents() const;
+    // The open document of that file, however the path reaches it.
     Document* documentForFileName(const QString& path) const;
+    // The path with links and ".." resolved: two paths to one file answer the same.
+    static QString fileIdentity(const QString& path);
 
     // The open document of that file, or a new one read from it (shown when display is true);
     // nullptr when it cannot be read, with the reason in lastError().

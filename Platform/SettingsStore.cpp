@@ -2,14 +2,17 @@
 
 #include "Clock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtDebug>
 
 #include <cmath>
@@ -18,6 +21,22 @@
 #include <limits>
 
 namespace {
+
+constexpr int lockRetryMilliseconds = 10;
+
+// Short steady retries: the lock is held only for a read and a write, and Qt's own wait backs
+// off to seconds, which twenty waiting processes would all pay.
+bool acquire(QLockFile& lock, int timeoutMilliseconds)
+{
+    const QDeadlineTimer deadline(timeoutMilliseconds);
+    while (!lock.tryLock(0)) {
+        if (lock.error() == QLockFile::PermissionError || lock.error() == QLockFile::UnknownError
+            || deadline.hasExpired())
+            return false;
+        QThread::msleep(lockRetryMilliseconds);
+    }
+    return true;
+}
 
 std::unique_ptr<SettingsStore>& sharedStore()
 {
@@ -144,25 +163,90 @@ QString SettingsStore::filePath() const
     return _filePath;
 }
 
-void SettingsStore::load()
+QString SettingsStore::lockFilePath() const
+{
+    return _filePath + QStringLiteral(".lock");
+}
+
+SettingsStore::FileState SettingsStore::readFile(QVariantMap& values, QByteArray& bytes, QString& reason) const
 {
     QFile file(_filePath);
     if (!file.exists())
-        return;
+        return FileState::Missing;
     if (!file.open(QIODevice::ReadOnly)) {
-        // Keep it aside like a damaged file, so a later flush cannot replace what we could not read.
-        setAsideUnreadableFile(file.errorString());
-        return;
+        reason = file.errorString();
+        return FileState::Unreadable;
     }
+    bytes = file.readAll();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        setAsideUnreadableFile(error.errorString());
+        reason = error.errorString();
     else if (!document.isObject())
-        setAsideUnreadableFile(QStringLiteral("the top level is not an object"));
-    else
-        _user = document.object().toVariantMap();
+        reason = QStringLiteral("the top level is not an object");
+    else {
+        values = document.object().toVariantMap();
+        return FileState::Read;
+    }
+    return FileState::Unreadable;
+}
+
+void SettingsStore::load()
+{
+    QVariantMap values;
+    QString reason;
+    switch (readFile(values, _knownBytes, reason)) {
+    case FileState::Read:
+        _user = values;
+        break;
+    case FileState::Unreadable:
+        // Keep it aside like a damaged file, so a later flush cannot replace what we could not read.
+        setAsideUnreadableFile(reason);
+        _knownBytes.clear();
+        break;
+    case FileState::Missing:
+        break;
+    }
+}
+
+QStringList SettingsStore::mergeFromDisk(bool setAsideWhenUnreadable)
+{
+    QVariantMap values;
+    QByteArray bytes;
+    QString reason;
+    const FileState state = readFile(values, bytes, reason);
+    if (state == FileState::Unreadable) {
+        // What we hold stays the base; a file caught half-written by an editor is left alone
+        // until we write.
+        if (setAsideWhenUnreadable)
+            setAsideUnreadableFile(reason);
+        return {};
+    }
+    if (bytes == _knownBytes)
+        return {};
+    _knownBytes = bytes;
+    for (const QString& key : std::as_const(_changedKeys)) {
+        if (const auto mine = _user.constFind(key); mine != _user.cend())
+            values.insert(key, mine.value());
+        else
+            values.remove(key);
+    }
+    QStringList changed;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (_user.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    for (auto it = _user.cbegin(); it != _user.cend(); ++it) {
+        if (!values.contains(it.key()))
+            changed << it.key();
+    }
+    _user = values;
+    return changed;
+}
+
+QStringList SettingsStore::reloadIfChangedOnDisk()
+{
+    return mergeFromDisk(false);
 }
 
 void SettingsStore::setAsideUnreadableFile(const QString& reason)
@@ -279,16 +363,23 @@ QVariantList SettingsStore::arrayForKey(const QString& key) const
     return stored.typeId() == QMetaType::QVariantList ? stored.toList() : QVariantList();
 }
 
-void SettingsStore::setValue(const QString& key, const QVariant& value)
+void SettingsStore::markChanged(const QString& key)
 {
-    _user.insert(key, value);
+    _changedKeys.insert(key);
     _dirty = true;
 }
 
+void SettingsStore::setValue(const QString& key, const QVariant& value)
+{
+    _user.insert(key, value);
+    markChanged(key);
+}
+
+// Marked even when absent here: another process may have set it, and the removal must reach the file.
 void SettingsStore::removeValue(const QString& key)
 {
-    if (_user.remove(key) > 0)
-        _dirty = true;
+    _user.remove(key);
+    markChanged(key);
 }
 
 void SettingsStore::setOverride(const QString& key, const QVariant& value)
@@ -296,10 +387,64 @@ void SettingsStore::setOverride(const QString& key, const QVariant& value)
     _overrides.insert(key, value);
 }
 
+bool SettingsStore::hasOverride(const QString& key) const
+{
+    return _overrides.contains(key);
+}
+
 bool SettingsStore::flush()
 {
     if (!_dirty)
         return true;
+    return transact([] { return true; });
+}
+
+bool SettingsStore::transact(const std::function<bool()>& step)
+{
+    const auto runStep = [this, &step] {
+        const QVariantMap user = _user;
+        const QSet<QString> changedKeys = _changedKeys;
+        const bool dirty = _dirty;
+        ++_transactionDepth;
+        const bool succeeded = step();
+        --_transactionDepth;
+        if (!succeeded) {
+            _user = user;
+            _changedKeys = changedKeys;
+            _dirty = dirty;
+        }
+        return succeeded;
+    };
+    if (_transactionDepth > 0)
+        return runStep();
+
+    const QString folder = QFileInfo(_filePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        qWarning("Settings folder %s cannot be made", qPrintable(folder));
+        return false;
+    }
+    QLockFile lock(lockFilePath());
+    if (!acquire(lock, lockTimeoutMilliseconds)) {
+        qWarning("Settings file %s cannot be locked (%s is held or cannot be made)", qPrintable(_filePath),
+                 qPrintable(lockFilePath()));
+        return false;
+    }
+    mergeFromDisk(true);
+    if (!runStep())
+        return false;
+    if (!_dirty)
+        return true;
+    if (!writeUserLayer())
+        return false;
+    _changedKeys.clear();
+    QFile written(_filePath);
+    _knownBytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    return true;
+}
+
+// The write itself; the caller holds the lock.
+bool SettingsStore::writeUserLayer()
+{
     const QFileInfo info(_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
         qWarning("Settings folder %s cannot be made", qPrintable(info.absolutePath()));

@@ -12,6 +12,7 @@
 #include "PlugIns/ReporterInterface.h"
 #include "PlugIns/SettingsPanelInterface.h"
 #include "Preferences.h"
+#include "PrivateFolder.h"
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -92,6 +92,7 @@ bool runCheckAlert(QMessageBox::Icon icon, const QString& title, const QString& 
 } // namespace
 
 const QString AppDelegate::TallywickVendedProtocol = QStringLiteral("runUpdateAlert");
+const QString AppDelegate::OpenFilesOperation = QStringLiteral("openFiles");
 
 AppDelegate::AppDelegate(QObject* parent)
     : VelmorAppDelegate(parent)
@@ -114,7 +115,17 @@ AppDelegate::~AppDelegate()
 
 QString AppDelegate::localChannelName()
 {
-    return QStringLiteral("Tallywick-%1").arg(QSysInfo::machineHostName());
+    const QString folder = PrivateFolder::runtimeFolder();
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("Tallywick-%1").arg(QSysInfo::machineHostName()));
+}
+
+bool AppDelegate::registerLocalChannel()
+{
+    if (!_channel)
+        _channel = new LocalChannel(this);
+    return _channel->registerName(localChannelName(), this, {TallywickVendedProtocol, OpenFilesOperation});
 }
 
 QString AppDelegate::homePage()
@@ -132,8 +143,8 @@ QString AppDelegate::downloadPage()
 void AppDelegate::applicationWillFinishLaunching()
 {
     VelmorAppDelegate::applicationWillFinishLaunching();
-    _channel = new LocalChannel(this);
-    _channel->registerName(localChannelName(), this, {TallywickVendedProtocol});
+    if (!_channel)
+        registerLocalChannel();
     Preferences::initialize();
 }
 
@@ -246,7 +257,7 @@ void AppDelegate::newFromAddressBookAction()
 // so it can be edited; a copy from earlier in the session is kept with its changes.
 QString AppDelegate::sampleCopyPath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = PrivateFolder::runtimeFolder();
     return QDir(folder.isEmpty() ? QDir::tempPath() : folder).filePath(SampleName + u'.' + TWKFileType);
 }
 
@@ -450,6 +461,14 @@ void AppDelegate::runUpdateAlert(const QVariant& version)
     alert->show();
     alert->raise();
     alert->activateWindow();
+}
+
+// Answered at once: the second launch waits for the answer, and an alert about one of the files
+// must not hold it.
+void AppDelegate::openFiles(const QVariant& paths)
+{
+    const QStringList files = paths.toStringList();
+    QTimer::singleShot(0, this, [this, files] { emit filesHandedOver(files); });
 }
 
 void AppDelegate::setupButtonTargetsAndActions(QMessageBox* alert)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class LocalChannel;
@@ -27,10 +28,15 @@ public:
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The one operation the local channel serves.
+    // The one operation the local channel serves for the update check.
     static const QString TallywickVendedProtocol;
-    // "Tallywick-<host name>".
+    // The operation through which a second launch hands its files to the running copy.
+    static const QString OpenFilesOperation;
+    // "Tallywick-<host name>" in this user's runtime folder, so two users never meet; empty when
+    // the user has no private folder.
     static QString localChannelName();
+    // Serves this delegate under the channel name; false when the name cannot be taken.
+    bool registerLocalChannel();
     static QString homePage();
     // Where a new version is downloaded from.
     static QString downloadPage();
@@ -70,6 +76,10 @@ public:
     // local channel.
     void checkForVersionWithUI(bool ui);
 
+signals:
+    // Files handed over by a second launch; an empty list asks the running copy to come forward.
+    void filesHandedOver(const QStringList& paths);
+
 public slots:
     void showPreferencesAction();
     void newFromAddressBookAction();
@@ -91,6 +101,8 @@ public slots:
 
     // Served through the local channel: shows the non-modal new-version alert.
     Q_INVOKABLE void runUpdateAlert(const QVariant& version);
+    // Served through the local channel: a second launch's files (absolute paths) to open.
+    Q_INVOKABLE void openFiles(const QVariant& paths);
     void downloadAction();
     void cancelDownloadAction();
     void showDownloadPrefsAction();

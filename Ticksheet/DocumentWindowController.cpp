@@ -4,6 +4,7 @@
 #include "Constants.h"
 #include "Document.h"
 #include "DocumentController.h"
+#include "DocumentFileWatcher.h"
 #include "Localized.h"
 #include "UndoManager.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 namespace {
 
@@ -54,7 +56,9 @@ QString quoted(const QString& name)
 DocumentWindowController::DocumentWindowController(Document* document, QMainWindow* window)
     : _document(document)
     , _window(window)
+    , _fileWatcher(new DocumentFileWatcher(document, this))
 {
+    connect(_fileWatcher, &DocumentFileWatcher::changedOnDisk, this, &DocumentWindowController::documentChangedOnDisk);
     registry().append(this);
     _window->installEventFilter(this);
     createActions();
@@ -191,9 +195,21 @@ bool DocumentWindowController::saveDocument()
 {
     if (!_document)
         return false;
-    if (_document->fileName().isEmpty())
+    if (_document->fileName().isEmpty() || _document->fileIsMissing())
         return saveDocumentAs();
+    if (_document->fileChangedOnDisk() && !shouldOverwriteChangedFile())
+        return false;
     return reportFailure(_document->saveDocument(), "The document could not be saved.");
+}
+
+bool DocumentWindowController::shouldOverwriteChangedFile()
+{
+    const int answer = Alert::run(
+        localized("The file %1 was changed by another application since you opened or saved it.")
+            .arg(quoted(_document->displayName())),
+        localized("Saving will overwrite the changes made there."), localized("Overwrite"),
+        localized("Cancel", "VelmorStrings"));
+    return answer == 0 && _document;
 }
 
 bool DocumentWindowController::saveDocumentAs()
@@ -286,6 +302,48 @@ void DocumentWindowController::redo()
         _document->undoManager()->redo();
 }
 
+// Files changed elsewhere --------------------------------------------------------------------
+
+void DocumentWindowController::documentChangedOnDisk()
+{
+    if (!_document || _closing || _askingAboutDisk || _document->fileIsMissing())
+        return;
+    const FileStamp onDisk = FileStamp::of(_document->fileName());
+    if (onDisk == _keptOver || !_document->fileChangedOnDisk())
+        return;
+    if (_document->isDocumentEdited()) {
+        _askingAboutDisk = true;
+        const int answer = Alert::run(
+            localized("The file %1 was changed by another application.").arg(quoted(_document->displayName())),
+            localized("Reload it and lose your unsaved changes, or keep your version? Saving your version "
+                      "will overwrite the changes made there."),
+            localized("Reload"), localized("Keep Mine"));
+        _askingAboutDisk = false;
+        if (answer != 0) {
+            _keptOver = onDisk;
+            return;
+        }
+    }
+    reloadFromDisk();
+}
+
+void DocumentWindowController::reloadFromDisk()
+{
+    if (!_document)
+        return;
+    const QString name = quoted(_document->displayName());
+    // A file caught half-written reads as damaged: the document stays, and the next change on
+    // disk is tried again.
+    if (!_document->revertDocumentToSaved()) {
+        _window->statusBar()->showMessage(
+            localized("The file %1 was changed by another application but could not be read.").arg(name));
+        return;
+    }
+    _keptOver = {};
+    _window->statusBar()->showMessage(
+        localized("Reloaded %1: the file was changed by another application.").arg(name));
+}
+
 // Closing ------------------------------------------------------------------------------------
 
 void DocumentWindowController::windowWillClose()
@@ -338,8 +396,14 @@ void DocumentWindowController::performClose()
     close();
 }
 
+bool DocumentWindowController::isClosing() const
+{
+    return _closing;
+}
+
 void DocumentWindowController::finishClosing()
 {
+    emit willCloseDocument();
     documentWillClose();
     if (_document)
         DocumentController::shared().closeDocument(_document);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "TicksheetExport.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class Document;
+class DocumentFileWatcher;
 class QAction;
 class QMainWindow;
 class QWidget;
@@ -52,6 +54,16 @@ public:
     bool close();
     // Closes every open document in turn; false, with the rest left open, when one stays open.
     static bool closeAllDocuments();
+    // True once the window is on its way out.
+    bool isClosing() const;
+    // The file was changed elsewhere: an unchanged document reloads and says so in the window;
+    // one with unsaved changes asks first ("Reload" or "Keep Mine"). A file moved away or removed
+    // leaves window and document as they are; the next save asks where.
+    void documentChangedOnDisk();
+
+signals:
+    // The user closes the window: its document is about to close with it.
+    void willCloseDocument();
 
 public slots:
     // An untitled document asks where to save it.
@@ -90,9 +102,16 @@ private:
     QString runSavePanel(const QString& title);
     static QString withDocumentExtension(const QString& path);
     bool reportFailure(bool succeeded, const char* title) const;
+    void reloadFromDisk();
+    // Saving over a file changed elsewhere since it was read asks first; true to go ahead.
+    bool shouldOverwriteChangedFile();
 
     QPointer<Document> _document;
     QMainWindow* _window;
     QHash<QString, QAction*> _actions;
     bool _closing = false;
+    DocumentFileWatcher* _fileWatcher;
+    // The version on disk the user chose to keep their own changes over: not asked about again.
+    FileStamp _keptOver;
+    bool _askingAboutDisk = false;
 };

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -362,13 +363,35 @@ void Preferences::setNextInvoiceNumberString(const QString& text)
     store.flush();
 }
 
+// The counter is read and advanced in one step with the settings file locked, so no two
+// processes take the same number. A counter overridden for this run only is advanced in memory
+// and the stored one is left alone. A counter turned off meanwhile by another process gives no
+// number; so does a lock that cannot be had, rather than a number that may repeat.
 QString Preferences::nextInvoiceNumber()
 {
-    const QString taken = currentInvoiceNumber();
-    const qint64 current = integerValue(taken);
-    // A counter at the largest number stays there rather than wrapping to negative (off).
-    const qint64 next = current == std::numeric_limits<qint64>::max() ? current : current + 1;
-    setNextInvoiceNumber(next);
+    SettingsStore& store = SettingsStore::shared();
+    QString taken;
+    qint64 next = 0;
+    bool numberingOff = false;
+    const auto take = [&](const std::function<void(qint64)>& advance) {
+        const qint64 current = integerValue(currentInvoiceNumber());
+        numberingOff = current <= 0;
+        if (numberingOff)
+            return false;
+        taken = QString::number(current);
+        // A counter at the largest number stays there rather than wrapping to negative (off).
+        next = current == std::numeric_limits<qint64>::max() ? current : current + 1;
+        advance(next);
+        return true;
+    };
+    const bool advanced = store.hasOverride(InvoiceNumber)
+        ? take([&store](qint64 number) { store.setOverride(InvoiceNumber, number); })
+        : store.transact([&] { return take([&store](qint64 number) { store.setValue(InvoiceNumber, number); }); });
+    if (!advanced) {
+        if (!numberingOff)
+            qWarning("No invoice number was taken: the settings file could not be updated");
+        return QString();
+    }
     NotificationCenter::shared().post(InvoiceNumberUpdatedNotification, QVariant(next));
     return taken;
 }

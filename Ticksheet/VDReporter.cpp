@@ -3,6 +3,7 @@
 #include "Alert.h"
 #include "AppDelegate.h"
 #include "AppKernel/MainApp.h"
+#include "FileManagerExtensions.h"
 #include "FileWriter.h"
 #include "Localized.h"
 #include "MyDocument.h"
@@ -293,13 +294,16 @@ std::unique_ptr<QMimeData> VDReporter::getPboard() const
 }
 
 // Limner is given the RTF of the clipboard as a file to open: the desktop has no services
-// through which one program hands a clipboard to another. The file is left for Limner to read.
+// through which one program hands a clipboard to another. The file, in the user's own temporary
+// folder, is left for Limner to read and removed when the program quits.
 QString VDReporter::writeHandOffFile() const
 {
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("Tallywick-Limner-XXXXXX.rtf")));
+    QTemporaryFile file(
+        QDir(FileManagerExtensions::temporaryDirectory()).filePath(QStringLiteral("Tallywick-Limner-XXXXXX.rtf")));
     file.setAutoRemove(false);
     if (!file.open())
         return {};
+    FileManagerExtensions::removeAtQuit(file.fileName());
     file.write(getPboard()->data(RtfType));
     file.close();
     return file.fileName();

@@ -1,4 +1,6 @@
+#include "AppDelegate.h"
 #include "AppKernel/MainApp.h"
+#include "AppKernel/SingleInstance.h"
 
 #include <QCommandLineParser>
 
@@ -14,9 +16,14 @@ int main(int argc, char* argv[])
                                  QStringLiteral("[FILE...]"));
     parser.process(app);
 
+    // A copy already running for this user takes the files and this launch ends.
+    const QStringList files = SingleInstance::absolutePaths(parser.positionalArguments());
+    if (SingleInstance::claim(*app.delegate(), files) == SingleInstance::Outcome::HandedOver)
+        return 0;
+
     // Closing the last document window quits, remembering the open documents as Quit does.
     app.setQuitOnLastWindowClosed(false);
-    if (!app.finishLaunching(parser.positionalArguments()))
+    if (!app.finishLaunching(files))
         return 1;
     app.setTerminatesAfterLastWindowClosed(true);
     return app.exec();

@@ -2,11 +2,13 @@
 
 #include "Alert.h"
 #include "Localized.h"
+#include "PrivateFolder.h"
 #include "SettingsStore.h"
 #include "VelmorConstants.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -18,6 +20,9 @@ namespace {
 // The temporary directory answered last, and the setting it was chosen for.
 QString cachedTemporaryDirectory;
 QString cachedForSetting;
+
+// The temporary files to remove when the application object goes.
+QStringList temporaryFiles;
 
 // Fills each "%@" of the format, in order, with the next argument, inserted verbatim.
 QString fillPlaceholders(const QString& format, const QStringList& arguments)
@@ -91,8 +96,11 @@ QString FileManagerExtensions::temporaryDirectory()
         cachedForSetting = setting;
         cachedTemporaryDirectory = setting.isEmpty() ? defaultTemporaryDirectory() : setting;
     }
-    // Made again on every call, in case something cleared it away meanwhile.
-    if (!createWritableDirectory(cachedTemporaryDirectory)) {
+    // Made again on every call, in case something cleared it away meanwhile. Our own folder must
+    // stay private; one the user chose is theirs to arrange.
+    const bool made = setting.isEmpty() ? PrivateFolder::ensurePrivate(cachedTemporaryDirectory, true)
+                                        : createWritableDirectory(cachedTemporaryDirectory);
+    if (!made) {
         qWarning("Couldn't create %s, using %s", qPrintable(cachedTemporaryDirectory),
                  qPrintable(QDir::tempPath()));
         cachedTemporaryDirectory = QDir::tempPath();
@@ -102,7 +110,24 @@ QString FileManagerExtensions::temporaryDirectory()
 
 QString FileManagerExtensions::defaultTemporaryDirectory()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("%1-%2").arg(processName(), loginName()));
+    const QString runtime = PrivateFolder::runtimeFolder();
+    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime)
+        .filePath(QStringLiteral("%1-%2").arg(processName(), loginName()));
+}
+
+// A second registration after an early removal only makes the removal at quit run twice.
+void FileManagerExtensions::removeAtQuit(const QString& path)
+{
+    if (temporaryFiles.isEmpty())
+        qAddPostRoutine(&FileManagerExtensions::removeTemporaryFiles);
+    temporaryFiles.append(path);
+}
+
+void FileManagerExtensions::removeTemporaryFiles()
+{
+    for (const QString& path : std::as_const(temporaryFiles))
+        QFile::remove(path);
+    temporaryFiles.clear();
 }
 
 QString FileManagerExtensions::processName()

@@ -20,10 +20,16 @@ public:
     // n = 1, 2, ..., each formed from the given path. A name without extension gets "<name>_<n>".
     static QString nextUniqueNameUsing(const QString& path);
 
-    // The setting "UserTemporaryDirectory" when set, else "<tmp>/<process name>-<login name>";
-    // made when missing. When it cannot be made, logs and answers the system's temporary folder.
-    // The answer is kept until the setting changes.
+    // The setting "UserTemporaryDirectory" when set, else "<process name>-<login name>" in the
+    // user's private runtime folder, made with mode 0700 and checked to be the user's own. When it
+    // cannot be had, logs and answers the system's temporary folder. The answer is kept until the
+    // setting changes.
     static QString temporaryDirectory();
+
+    // A temporary file the program made, removed when the application object goes.
+    static void removeAtQuit(const QString& path);
+    // Removes the files given to removeAtQuit so far (done at quit).
+    static void removeTemporaryFiles();
 
     // Asks whether a failed copy, move or remove should go on; errorInfo holds "Error" and "Path".
     static bool shouldProceedAfterError(const QVariantMap& errorInfo);

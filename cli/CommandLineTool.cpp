@@ -58,7 +58,9 @@ const char* const invoiceHelp = R"(Usage: tallywick invoice FILE [--rich] [--out
 Writes the characters of the plain invoice (or, with --rich, of the rich invoice, where the logo
 is the character U+FFFC) to standard output. With --out the styled invoice is written to PATH
 instead, in the format of its extension: .pdf, .rtf, .rtfd or .txt. Like viewing an invoice in
-the application, this takes the next invoice number when numbering is on.
+the application, this takes the next invoice number when numbering is on; an invoice that cannot
+be written takes none, and with --set NextInvoiceNumber=N it is numbered N and the stored counter
+is left alone.
 )";
 
 const char* const reportHelp = R"(Usage: tallywick report FILE --from YYYY-MM-DD --to YYYY-MM-DD
@@ -295,22 +297,43 @@ int CommandLineTool::invoice(const QStringList& arguments)
     if (!openDocuments(rest, documents))
         return 1;
     MyDocument& document = *documents.front();
-    const StyledText text = rich ? document.richInvoiceString() : document.invoiceString();
+    // The number is taken, the invoice written and the counter advanced with the settings file
+    // locked: an invoice that is not written out takes no number, and no other run can take the
+    // same one meanwhile.
+    QString error;
+    const bool written = SettingsStore::shared().transact([&] {
+        const StyledText text = rich ? document.richInvoiceString() : document.invoiceString();
+        return writeInvoice(text, out, extension, error);
+    });
+    if (written)
+        return 0;
+    return failure(error.isEmpty() ? QStringLiteral("the invoice number could not be taken (settings file locked)")
+                                   : error);
+}
+
+bool CommandLineTool::writeInvoice(const StyledText& text, const QString& out, const QString& extension,
+                                   QString& error)
+{
     if (out.isEmpty()) {
         _out << text.string();
-        return 0;
+        _out.flush();
+        if (_out.status() != QTextStream::Ok)
+            error = QStringLiteral("cannot write the invoice to standard output");
+        return _out.status() == QTextStream::Ok;
     }
-    QString error;
+    QString reason;
     bool written = false;
     if (extension == QLatin1String("pdf"))
-        written = text.writePdf(out, &error);
+        written = text.writePdf(out, &reason);
     else if (extension == QLatin1String("rtf"))
-        written = text.writeRtf(out, &error);
+        written = text.writeRtf(out, &reason);
     else if (extension == QLatin1String("rtfd"))
-        written = text.writeRtfd(out, &error);
+        written = text.writeRtfd(out, &reason);
     else
-        written = text.writePlainText(out, &error);
-    return written ? 0 : failure(QStringLiteral("cannot write %1: %2").arg(out, error));
+        written = text.writePlainText(out, &reason);
+    if (!written)
+        error = QStringLiteral("cannot write %1: %2").arg(out, reason);
+    return written;
 }
 
 int CommandLineTool::report(const QStringList& arguments)

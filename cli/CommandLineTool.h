@@ -8,6 +8,7 @@
 #include <vector>
 
 class MyDocument;
+class StyledText;
 
 // The command-line tool: totals, invoices, reports, summaries and exports of client documents,
 // computed by the same library as the application and without windows. Documents are only read,
@@ -30,6 +31,8 @@ private:
     int summary(const QStringList& arguments);
     int exportWork(const QStringList& arguments);
     int mailScript(const QStringList& arguments);
+    // False, with the reason in error, when the invoice could not be written out.
+    bool writeInvoice(const StyledText& text, const QString& out, const QString& extension, QString& error);
 
     bool takeSettingOverrides(QStringList& arguments);
     bool openDocuments(const QStringList& paths, Documents& documents);

@@ -10,6 +10,9 @@
 #include "Localized.h"
 #include "MainMenu.h"
 #include "MyDocument.h"
+#include "NotificationCenter.h"
+#include "SettingsFileWatcher.h"
+#include "SettingsStore.h"
 
 #include <QIcon>
 
@@ -62,6 +65,7 @@ void MainApp::setDelegate(AppDelegate* delegate)
     _delegate = delegate;
     _delegate->setParent(this);
     connect(_delegate, &AppDelegate::didFinishLaunching, this, &MainApp::applicationDidFinishLaunching);
+    connect(_delegate, &AppDelegate::filesHandedOver, this, &MainApp::openHandedOverFiles);
     _menu->setDelegate(_delegate);
 }
 
@@ -81,6 +85,11 @@ bool MainApp::finishLaunching(const QStringList& files)
 {
     _terminating = false;
     _delegate->applicationWillFinishLaunching();
+    if (!_settingsWatcher) {
+        _settingsWatcher = new SettingsFileWatcher(this);
+        connect(_settingsWatcher, &SettingsFileWatcher::settingsChanged, this, &MainApp::settingsChangedElsewhere);
+    }
+    _settingsWatcher->check(); // follows the store to its file
     bool opened = false;
     for (const QString& file : files)
         opened = openFile(file) || opened;
@@ -95,6 +104,15 @@ void MainApp::applicationDidFinishLaunching()
     const QList<DocumentWindowController*> windows = DocumentWindowController::controllers();
     if (!windows.isEmpty())
         windows.constLast()->showWindow();
+}
+
+void MainApp::settingsChangedElsewhere(const QStringList& keys)
+{
+    NotificationCenter& center = NotificationCenter::shared();
+    center.post(MoneyFormatChangedNotification);
+    center.post(TaxChangedNotification);
+    if (keys.contains(InvoiceNumber))
+        center.post(InvoiceNumberUpdatedNotification, SettingsStore::shared().integerForKey(InvoiceNumber));
 }
 
 void MainApp::setTerminatesAfterLastWindowClosed(bool terminates)
@@ -113,15 +131,42 @@ void MainApp::showDocument(Document* document)
             return;
         controller = new JobWindowController(client);
         _menu->install(*controller);
+        connect(controller, &DocumentWindowController::willCloseDocument, this, &MainApp::documentWindowWillClose);
         connect(controller, &QObject::destroyed, this, &MainApp::documentWindowClosed);
     }
+    _rememberedAtLastWindow = false;
     controller->showWindow();
+}
+
+void MainApp::documentWindowWillClose()
+{
+    if (!_terminatesAfterLastWindowClosed || _terminating)
+        return;
+    for (const DocumentWindowController* controller : DocumentWindowController::controllers()) {
+        if (!controller->isClosing())
+            return;
+    }
+    _delegate->appWillTerminate();
+    _rememberedAtLastWindow = true;
 }
 
 void MainApp::documentWindowClosed()
 {
     if (_terminatesAfterLastWindowClosed && DocumentWindowController::controllers().isEmpty())
-        terminate();
+        terminateRemembering(!_rememberedAtLastWindow);
+}
+
+void MainApp::openHandedOverFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        openFile(path);
+    if (!paths.isEmpty())
+        return;
+    const QList<DocumentWindowController*> windows = DocumentWindowController::controllers();
+    if (!windows.isEmpty())
+        windows.constLast()->showWindow();
+    else if (_delegate->applicationShouldOpenUntitledFile())
+        newDocument();
 }
 
 void MainApp::newDocument()
@@ -169,10 +214,16 @@ void MainApp::orderFrontStandardAboutPanel()
 // winds down must not start another one (which would remember no documents).
 bool MainApp::terminate()
 {
+    return terminateRemembering(true);
+}
+
+bool MainApp::terminateRemembering(bool rememberDocuments)
+{
     if (_terminating)
         return false;
     _terminating = true;
-    _delegate->appWillTerminate();
+    if (rememberDocuments)
+        _delegate->appWillTerminate();
     if (!DocumentWindowController::closeAllDocuments()) {
         _terminating = false;
         return false;

@@ -10,6 +10,7 @@ class AboutPanel;
 class AppDelegate;
 class Document;
 class MainMenu;
+class SettingsFileWatcher;
 
 // The application object: runs the launch steps with its delegate, makes and shows the window of
 // every document, and answers New, Open, About and Quit.
@@ -35,6 +36,9 @@ public:
     Document* openFile(const QString& path);
     // From now on closing the last document window quits, as Quit does.
     void setTerminatesAfterLastWindowClosed(bool terminates);
+    // Files handed over by a second launch: each opens or comes to the front, and so does the
+    // application; with none, the front window comes forward (or an untitled document opens).
+    void openHandedOverFiles(const QStringList& paths);
 
     // The About panel while it is open.
     AboutPanel* aboutPanel() const;
@@ -52,11 +56,20 @@ public slots:
 
 private:
     void showDocument(Document* document);
+    // Settings changed by another process reach the windows as any settings change does.
+    void settingsChangedElsewhere(const QStringList& keys);
+    // The last window's document is still open here, so it is remembered as Quit would.
+    void documentWindowWillClose();
     void documentWindowClosed();
+    bool terminateRemembering(bool rememberDocuments);
 
     QPointer<AppDelegate> _delegate;
     MainMenu* _menu;
     QPointer<AboutPanel> _aboutPanel;
+    SettingsFileWatcher* _settingsWatcher = nullptr;
     bool _terminating = false;
     bool _terminatesAfterLastWindowClosed = false;
+    // Set when closing the last window remembered the documents, so the quit that follows does
+    // not store the empty list left after it.
+    bool _rememberedAtLastWindow = false;
 };

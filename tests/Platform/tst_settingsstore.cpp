@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "SettingsFileWatcher.h"
 #include "SettingsStore.h"
 #include "TestSettings.h"
 
@@ -32,6 +33,10 @@ private slots:
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
     void realReadIgnoresTheUserLocale();
+    void flushWritesOnlyTheKeysChangedHere();
+    void failedStepsLeaveNoChange();
+    void reloadTakesOtherWritesAndKeepsOwnChanges();
+    void watcherReloadsWhenAnotherWriterReplacesTheFile();
 
 private:
     SettingsStore& store() { return SettingsStore::shared(); }
@@ -277,6 +282,106 @@ void TestSettingsStore::realReadIgnoresTheUserLocale()
     QVERIFY(store().boolForKey(QStringLiteral("TaxRate")));
     store().setValue(QStringLiteral("TaxRate"), QStringLiteral("0.5"));
     QVERIFY(store().boolForKey(QStringLiteral("TaxRate")));
+}
+
+// Two stores on one file stand for two processes: each read the file before the other wrote.
+void TestSettingsStore::flushWritesOnlyTheKeysChangedHere()
+{
+    {
+        SettingsStore seed(_settings->filePath());
+        seed.setValue(QStringLiteral("Gone"), QStringLiteral("soon"));
+        seed.setValue(QStringLiteral("PayRate"), 90);
+    }
+    SettingsStore first(_settings->filePath());
+    SettingsStore second(_settings->filePath());
+
+    first.setValue(QStringLiteral("Mailer"), QStringLiteral("Eudora"));
+    QVERIFY(first.flush());
+    second.setValue(QStringLiteral("TaxRate"), 7);
+    second.removeValue(QStringLiteral("Gone"));
+    QVERIFY(second.flush());
+
+    const QJsonObject written = QJsonDocument::fromJson(fileContent(_settings->filePath())).object();
+    QCOMPARE(written.value("Mailer").toString(), QStringLiteral("Eudora"));
+    QCOMPARE(written.value("TaxRate").toInt(), 7);
+    QCOMPARE(written.value("PayRate").toInt(), 90);
+    QVERIFY(!written.contains("Gone"));
+    // The writer now holds what it wrote: the other's key included.
+    QCOMPARE(second.stringForKey(QStringLiteral("Mailer")), QStringLiteral("Eudora"));
+    QVERIFY(!QFileInfo::exists(second.lockFilePath()));
+}
+
+void TestSettingsStore::failedStepsLeaveNoChange()
+{
+    store().setValue(QStringLiteral("NextInvoiceNumber"), 1000);
+    QVERIFY(store().flush());
+    const QByteArray before = fileContent(_settings->filePath());
+
+    QVERIFY(!store().transact([this] {
+        store().setValue(QStringLiteral("NextInvoiceNumber"), 1001);
+        return false;
+    }));
+    QCOMPARE(store().integerForKey(QStringLiteral("NextInvoiceNumber")), 1000);
+    QCOMPARE(fileContent(_settings->filePath()), before);
+
+    // A failed inner step is dropped, the outer one's own change is written.
+    QVERIFY(store().transact([this] {
+        store().setValue(QStringLiteral("Mailer"), QStringLiteral("Mail"));
+        store().transact([this] {
+            store().setValue(QStringLiteral("NextInvoiceNumber"), 1001);
+            return false;
+        });
+        return true;
+    }));
+    _settings->reload();
+    QCOMPARE(store().integerForKey(QStringLiteral("NextInvoiceNumber")), 1000);
+    QCOMPARE(store().stringForKey(QStringLiteral("Mailer")), QStringLiteral("Mail"));
+}
+
+void TestSettingsStore::reloadTakesOtherWritesAndKeepsOwnChanges()
+{
+    store().setValue(QStringLiteral("PayRate"), 90);
+    QVERIFY(store().flush());
+    QVERIFY(store().reloadIfChangedOnDisk().isEmpty());
+
+    store().setValue(QStringLiteral("Mailer"), QStringLiteral("Mine")); // not flushed yet
+    {
+        SettingsStore other(_settings->filePath());
+        other.setValue(QStringLiteral("PayRate"), 95);
+        other.setValue(QStringLiteral("Mailer"), QStringLiteral("Theirs"));
+    }
+    const QStringList changed = store().reloadIfChangedOnDisk();
+    QCOMPARE(changed, QStringList {QStringLiteral("PayRate")});
+    QCOMPARE(store().integerForKey(QStringLiteral("PayRate")), 95);
+    QCOMPARE(store().stringForKey(QStringLiteral("Mailer")), QStringLiteral("Mine"));
+    QVERIFY(store().reloadIfChangedOnDisk().isEmpty());
+
+    // A file caught half-written is neither taken nor set aside.
+    QFile file(_settings->filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"PayRate\": 1");
+    file.close();
+    QVERIFY(store().reloadIfChangedOnDisk().isEmpty());
+    QCOMPARE(store().integerForKey(QStringLiteral("PayRate")), 95);
+    QVERIFY(keptFiles().isEmpty());
+}
+
+void TestSettingsStore::watcherReloadsWhenAnotherWriterReplacesTheFile()
+{
+    store().setValue(QStringLiteral("PayRate"), 90);
+    QVERIFY(store().flush());
+    SettingsFileWatcher watcher;
+    QSignalSpy changed(&watcher, &SettingsFileWatcher::settingsChanged);
+
+    for (int rate : {95, 99}) { // the file is replaced each time: the watch must follow it
+        {
+            SettingsStore other(_settings->filePath());
+            other.setValue(QStringLiteral("PayRate"), rate);
+        }
+        QTRY_COMPARE(store().integerForKey(QStringLiteral("PayRate")), rate);
+    }
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.constLast().constFirst().toStringList(), QStringList {QStringLiteral("PayRate")});
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -13,6 +13,7 @@
 #include "UndoManager.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -136,11 +137,13 @@ private slots:
     void firstLaunchOpensOneUntitledDocument();
     void quitRemembersDocumentsAndTheNextLaunchReopensThemInOrder();
     void neverSavedDocumentsAreNotRemembered();
+    void closingTheLastWindowRemembersItsDocuments();
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
     void quitStopsWhenTheUserCancels();
     void crossDocumentCommandsNeedTwoDocuments();
     void openingAnOpenFileBringsItsWindowForward();
+    void oneWindowPerFileWhateverThePath();
     void failedOpenShowsAnAlertNamingTheFile_data();
     void failedOpenShowsAnAlertNamingTheFile();
     void saveAsWritesATickSheetFile();
@@ -247,6 +250,30 @@ void TestApplication::neverSavedDocumentsAreNotRemembered()
     QCOMPARE(SettingsStore::shared().arrayForKey(OpenOnLaunch), QVariantList({saved}));
 }
 
+// Closing the last window quits as Quit does: the documents open until then are remembered.
+void TestApplication::closingTheLastWindowRemembersItsDocuments()
+{
+    const QString a = writeClient(QStringLiteral("A"));
+    const QString b = writeClient(QStringLiteral("B"));
+    launch({a, b});
+    app()->setTerminatesAfterLastWindowClosed(true);
+    windowOf(openDocuments().constFirst())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(openDocuments().size(), 1);
+
+    windowOf(openDocuments().constFirst())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app()->setTerminatesAfterLastWindowClosed(false);
+    QVERIFY(openDocuments().isEmpty());
+    _settings->reload();
+    QCOMPARE(SettingsStore::shared().arrayForKey(OpenOnLaunch), QVariantList({b}));
+
+    // A later Quit in the same run remembers again.
+    launch({a});
+    QVERIFY(app()->terminate());
+    QCOMPARE(SettingsStore::shared().arrayForKey(OpenOnLaunch), QVariantList({a}));
+}
+
 void TestApplication::closingAsksAboutUnsavedChanges_data()
 {
     QTest::addColumn<QString>("answer");
@@ -331,6 +358,23 @@ void TestApplication::openingAnOpenFileBringsItsWindowForward()
     QCOMPARE(app()->openFile(a), first);
     QCOMPARE(openDocuments().size(), 2);
     QTRY_COMPARE(QApplication::activeWindow(), windowOf(first));
+}
+
+// Two windows on one file would overwrite each other's saves.
+void TestApplication::oneWindowPerFileWhateverThePath()
+{
+    const QString a = writeClient(QStringLiteral("A"));
+    QVERIFY(QDir(_folder->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(a, _folder->filePath(QStringLiteral("link.tickSheet"))));
+    QVERIFY(QFile::link(_folder->path(), _folder->filePath(QStringLiteral("folder-link"))));
+
+    Document* first = app()->openFile(a);
+    QVERIFY(first);
+    for (const QString& alias : {QStringLiteral("link.tickSheet"), QStringLiteral("sub/../A.tickSheet"),
+                                 QStringLiteral("folder-link/A.tickSheet"), QStringLiteral("./A.tickSheet")})
+        QCOMPARE(app()->openFile(_folder->filePath(alias)), first);
+    QCOMPARE(openDocuments().size(), 1);
+    QCOMPARE(DocumentWindowController::controllers().size(), 1);
 }
 
 void TestApplication::failedOpenShowsAnAlertNamingTheFile_data()

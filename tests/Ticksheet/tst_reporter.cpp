@@ -4,6 +4,7 @@
 #include "Constants.h"
 #include "DocumentController.h"
 #include "ExportPanel.h"
+#include "FileManagerExtensions.h"
 #include "MyDocument.h"
 #include "PieceWork.h"
 #include "PlugIns/InvoicerInterface.h"
@@ -312,13 +313,21 @@ private slots:
     void limnerReceivesTheRtf()
     {
         writeStandIn(QStringLiteral("Limner"),
-                     "cp \"$1\" \"" + path("handed.tmp").toUtf8() + "\" && mv \"" + path("handed.tmp").toUtf8()
-                         + "\" \"" + path("handed.rtf").toUtf8() + "\"\n");
+                     "echo \"$1\" > \"" + path("handed.path").toUtf8() + "\" && cp \"$1\" \""
+                         + path("handed.tmp").toUtf8() + "\" && mv \"" + path("handed.tmp").toUtf8() + "\" \""
+                         + path("handed.rtf").toUtf8() + "\"\n");
         invoicer()->loadRichInvoiceForDocument(open(QStringLiteral("Acme"), QStringLiteral("Site")));
         VDReporter* viewer = viewerOf("Invoicer");
         viewer->toCreateInvoiceAction();
         QTRY_VERIFY(QFile::exists(path("handed.rtf")));
         QCOMPARE(TestFiles::read(path("handed.rtf")), viewer->getPboard()->data("text/rtf"));
+
+        // The file handed over lies in the user's own temporary folder and goes at quit.
+        const QString handOff = QString::fromLocal8Bit(TestFiles::read(path("handed.path")).trimmed());
+        QCOMPARE(QFileInfo(handOff).absolutePath(), FileManagerExtensions::temporaryDirectory());
+        QVERIFY(QFile::exists(handOff));
+        FileManagerExtensions::removeTemporaryFiles();
+        QVERIFY(!QFile::exists(handOff));
     }
 
     void missingLimnerIsReported()
@@ -522,6 +531,7 @@ int main(int argc, char* argv[])
     // Files handed to other programs go to a folder of this run only.
     QTemporaryDir temporary;
     qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", temporary.path().toLocal8Bit());
     MainApp application(argc, argv);
     TestReporter test;
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,7 @@
 #include "BoxExtensions.h"
 #include "FileManagerExtensions.h"
 #include "ListExtensions.h"
+#include "PrivateFolder.h"
 #include "RectFunctions.h"
 #include "SettingsStore.h"
 #include "TestSettings.h"
@@ -59,6 +60,10 @@ private slots:
     void nextUniqueNameUsing_data();
     void nextUniqueNameUsing();
     void temporaryDirectoryFollowsTheSetting();
+    void privateFolders_data();
+    void privateFolders();
+    void runtimeFolderWithoutASessionOne();
+    void temporaryFilesGoAtQuit();
 
     void listHelpers();
     void textViewsAndBoxes();
@@ -78,6 +83,10 @@ void TestVelmorUtilities::initTestCase()
     QVERIFY(_systemTemp.isValid());
     qputenv("TMPDIR", _systemTemp.path().toLocal8Bit());
     QCOMPARE(QDir::tempPath(), QDir::cleanPath(_systemTemp.path()));
+    // The session's runtime folder, private to the user.
+    QVERIFY(QDir(_systemTemp.path()).mkdir(QStringLiteral("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                             | QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", _systemTemp.filePath(QStringLiteral("runtime")).toLocal8Bit());
 }
 
 void TestVelmorUtilities::createWritableDirectory_data()
@@ -152,11 +161,12 @@ void TestVelmorUtilities::temporaryDirectoryFollowsTheSetting()
     VelmorPreferences::initialize();
     SettingsStore& store = SettingsStore::shared();
     const QString login = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
-    const QString byDefault = QDir::tempPath() + QStringLiteral("/tst_velmorutilities-") + login;
+    const QString byDefault = _systemTemp.filePath(QStringLiteral("runtime/tst_velmorutilities-")) + login;
     const QString chosen = QDir::tempPath() + QStringLiteral("/chosen/by/user");
 
     QCOMPARE(FileManagerExtensions::temporaryDirectory(), byDefault);
     QVERIFY(QFileInfo(byDefault).isDir());
+    QCOMPARE(QFileInfo(byDefault).permissions() & 0x0077, QFileDevice::Permissions()); // none for group, others
 
     store.setValue(VelmorUserTempDirectory, chosen);
     QCOMPARE(FileManagerExtensions::temporaryDirectory(), chosen);
@@ -180,6 +190,84 @@ void TestVelmorUtilities::temporaryDirectoryFollowsTheSetting()
     // Clearing the setting brings back the default folder.
     store.setValue(VelmorUserTempDirectory, QString(""));
     QCOMPARE(FileManagerExtensions::temporaryDirectory(), byDefault);
+}
+
+void TestVelmorUtilities::privateFolders_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("answer");
+
+    QTest::newRow("missing, made") << "missing" << true << true;
+    QTest::newRow("missing, not made") << "missing" << false << false;
+    QTest::newRow("ours and private") << "private" << false << true;
+    QTest::newRow("ours, open to others, tightened") << "open" << true << true;
+    QTest::newRow("ours, open to others, left") << "open" << false << false;
+    QTest::newRow("a link to a private folder") << "link" << true << false;
+    QTest::newRow("a file") << "file" << true << false;
+    QTest::newRow("another account's") << "foreign" << true << false;
+}
+
+// Another account must not be able to plant files or links under the names we use.
+void TestVelmorUtilities::privateFolders()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, create);
+    QFETCH(bool, answer);
+    QTemporaryDir base;
+    const QString path = base.filePath(QStringLiteral("folder"));
+    const QString target = base.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (kind == QStringLiteral("private"))
+        QVERIFY(QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    else if (kind == QStringLiteral("open"))
+        QVERIFY(QDir().mkdir(path, open));
+    else if (kind == QStringLiteral("link"))
+        QVERIFY(QFile::link(target, path));
+    else if (kind == QStringLiteral("file"))
+        touch(path);
+    else if (kind == QStringLiteral("foreign")) {
+        if (geteuid() != 0)
+            QSKIP("only the superuser can give a folder to another account");
+        QVERIFY(QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+
+    QCOMPARE(PrivateFolder::ensurePrivate(path, create), answer);
+    if (answer)
+        QCOMPARE(QFileInfo(path).permissions() & open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestVelmorUtilities::runtimeFolderWithoutASessionOne()
+{
+    const QByteArray session = qgetenv("XDG_RUNTIME_DIR");
+    auto restore = qScopeGuard([&session] { qputenv("XDG_RUNTIME_DIR", session); });
+    const QString ours = QDir::tempPath() + QStringLiteral("/tallywick-%1").arg(geteuid());
+
+    for (const QByteArray& unusable : {QByteArray(), QByteArray("relative/run"), QByteArray("/no/such/folder")}) {
+        qputenv("XDG_RUNTIME_DIR", unusable);
+        QCOMPARE(PrivateFolder::runtimeFolder(), ours);
+        QVERIFY(PrivateFolder::ensurePrivate(ours, false));
+    }
+    QCOMPARE(PrivateFolder::runtimeFolder(), ours);
+}
+
+void TestVelmorUtilities::temporaryFilesGoAtQuit()
+{
+    const QString folder = FileManagerExtensions::temporaryDirectory();
+    const QString handedOff = QDir(folder).filePath(QStringLiteral("hand-off.rtf"));
+    const QString gone = QDir(folder).filePath(QStringLiteral("gone.rtf"));
+    const QString kept = QDir(folder).filePath(QStringLiteral("kept.rtf"));
+    for (const QString& path : {handedOff, kept})
+        touch(path);
+    FileManagerExtensions::removeAtQuit(handedOff);
+    FileManagerExtensions::removeAtQuit(gone); // removed by whoever read it
+
+    FileManagerExtensions::removeTemporaryFiles();
+    QVERIFY(!QFileInfo::exists(handedOff));
+    QVERIFY(QFileInfo::exists(kept));
 }
 
 void TestVelmorUtilities::listHelpers()

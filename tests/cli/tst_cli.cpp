@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <numeric>
+#include <vector>
+
 // The command-line tool, run as a separate process on document files.
 class TestCommandLineTool : public QObject
 {
@@ -39,6 +43,14 @@ class TestCommandLineTool : public QObject
     }
 
     QString path(const QString& name) const { return _folder.filePath(name); }
+
+    QVariant storedCounter() const
+    {
+        QFile file(_settingsPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value("NextInvoiceNumber").toVariant();
+    }
 
     static std::shared_ptr<PieceWork> session(MyDocument& document, QDateTime start, double hours, bool paid)
     {
@@ -129,6 +141,52 @@ private slots:
         const Result rich = tallywick({"invoice", "--rich", path("acme.tickSheet")});
         QCOMPARE(rich.status, 0);
         QVERIFY(rich.out.startsWith(QChar(0xFFFC)));
+    }
+
+    // Runs started together must still take one number each: the counter is read and advanced
+    // with the settings file locked.
+    void concurrentInvoicesTakeConsecutiveNumbers()
+    {
+        constexpr int runs = 20;
+        std::vector<std::unique_ptr<QProcess>> processes;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TALLYWICK_SETTINGS"), _settingsPath);
+        for (int i = 0; i < runs; ++i) {
+            auto& process = processes.emplace_back(std::make_unique<QProcess>());
+            process->setProcessEnvironment(environment);
+            process->start(QStringLiteral(TALLYWICK_CLI), {"invoice", path("acme.tickSheet")});
+        }
+        QList<int> numbers;
+        const QRegularExpression number(QStringLiteral("# (\\d+)\n"));
+        for (auto& process : processes) {
+            QVERIFY(process->waitForFinished(60000));
+            QCOMPARE(process->exitCode(), 0);
+            const QRegularExpressionMatch match = number.match(QString::fromUtf8(process->readAllStandardOutput()));
+            QVERIFY(match.hasMatch());
+            numbers << match.captured(1).toInt();
+        }
+        std::sort(numbers.begin(), numbers.end());
+        QList<int> expected(runs);
+        std::iota(expected.begin(), expected.end(), 1000);
+        QCOMPARE(numbers, expected);
+        QCOMPARE(storedCounter(), QVariant(1000 + runs));
+    }
+
+    // A run that writes no invoice takes no number, and a counter given for one run is not stored.
+    void failedAndOverriddenRunsLeaveTheCounter()
+    {
+        QVERIFY(tallywick({"invoice", path("acme.tickSheet")}).out.contains("# 1000\n"));
+
+        const Result failed = tallywick({"invoice", path("acme.tickSheet"), "--out", path("no-such-folder/x.pdf")});
+        QCOMPARE(failed.status, 1);
+        QVERIFY2(failed.err.contains("no-such-folder"), qPrintable(failed.err));
+        QCOMPARE(storedCounter(), QVariant(1001));
+
+        const Result overridden = tallywick({"--set", "NextInvoiceNumber=500", "invoice", path("acme.tickSheet")});
+        QVERIFY(overridden.out.contains("# 500\n"));
+        QCOMPARE(storedCounter(), QVariant(1001));
+
+        QVERIFY(tallywick({"invoice", path("acme.tickSheet")}).out.contains("# 1001\n"));
     }
 
     void invoiceFilesByExtension_data()
