@@ -6,7 +6,7 @@
 #include "DocumentController.h"
 #include "LocalChannel.h"
 #include "Localized.h"
-#include "MailScripts.h"
+#include "MailHandOff.h"
 #include "MyDocument.h"
 #include "PlugIns/ContactPickerInterface.h"
 #include "PlugIns/ReporterInterface.h"
@@ -332,14 +332,20 @@ void AppDelegate::checkLater()
 
 // Mail ---------------------------------------------------------------------------------------
 
+// The hand-off runs on its own: a mail client that stays open never holds up the application. A
+// refusal or a failure shows in the alert when it is known.
 bool AppDelegate::sendRichMail(const StyledText& text, const QString& to, const QString& subject, bool isMIME,
-                               const QString& name)
+                               const QString& name, const QString& invoiceNumber)
 {
-    const ScriptRunner::Result result = MailScripts::sendRichMail(text, to, subject, isMIME, name);
-    if (!result.succeeded)
-        Alert::run(localized("Cannot Send Mail"), localized("Cannot mail because: %1").arg(result.failureReason()),
-                   localized("OK"));
-    return result.succeeded;
+    auto* handOff = new MailHandOff(this);
+    connect(handOff, &MailHandOff::finished, this, [](const ScriptRunner::Result& result) {
+        if (!result.succeeded)
+            Alert::run(localized("Cannot Send Mail"),
+                       localized("Cannot mail because: %1").arg(result.failureReason()), localized("OK"));
+    });
+    connect(handOff, &MailHandOff::ended, handOff, &QObject::deleteLater);
+    handOff->start({text, to, subject, isMIME, name, invoiceNumber});
+    return !handOff->isDone() || handOff->result().succeeded;
 }
 
 // Reports across documents -------------------------------------------------------------------

@@ -48,10 +48,11 @@ public:
     // The report commands need two client documents; every other command is always enabled.
     bool validateMenuItem(const QAction* item) const;
 
-    // Mails the text through the mail client of the "Mailer" setting; a failure is shown in an
-    // alert. True when the mail client took the message.
+    // Mails the text through the user's mail client without waiting for it; a refusal or a
+    // failure is shown in the "Cannot Send Mail" alert. False when it is known at once that
+    // nothing was handed over. The invoice number names a rich invoice's PDF.
     bool sendRichMail(const StyledText& text, const QString& to, const QString& subject, bool isMIME,
-                      const QString& name);
+                      const QString& name, const QString& invoiceNumber = {});
 
     static void makePathReadWritable(const QString& path);
     // Where the sample document is copied before it opens.
