@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -417,18 +418,40 @@ void AppDelegate::reportThroughChannel(const UpdateChecker& checker)
         LocalChannel::call(localChannelName(), TallywickVendedProtocol, result.listedVersion);
 }
 
+// The check runs while a progress window with a Cancel button stays up: the application keeps
+// drawing and answering, and the user may give up waiting.
+UpdateChecker::Result AppDelegate::checkWithProgress(const UpdateChecker& checker)
+{
+    QProgressDialog progress(localized("Checking for a new version\u2026", "Main"), localized("Cancel", "Main"), 0, 0);
+    progress.setWindowTitle(QCoreApplication::applicationName());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.show();
+    return checker.check([&progress] { return progress.wasCanceled(); });
+}
+
 void AppDelegate::reportInAlerts(const UpdateChecker& checker)
 {
-    const UpdateChecker::Result result = checker.check();
+    const UpdateChecker::Result result = checkWithProgress(checker);
+    const QString application = QCoreApplication::applicationName();
     switch (result.outcome) {
+    case UpdateChecker::Outcome::Stopped:
+        break;
     case UpdateChecker::Outcome::NoList:
         runCheckAlert(QMessageBox::Warning, localized("No network connection", "Main"),
                       localized("Try again later when your computer is connected to the Internet.", "Main"));
         break;
+    case UpdateChecker::Outcome::NoEntry:
+        runCheckAlert(QMessageBox::Warning, localized("No version information", "Main"),
+                      filled(localized("The version list on the web site has no entry for %@. Try again later.",
+                                       "Main"),
+                             {application}));
+        break;
     case UpdateChecker::Outcome::SameVersion:
         runCheckAlert(QMessageBox::Information, localized("Your Software is up-to-date", "Main"),
-                      filled(localized("You have the most recent version of %@.", "Main"),
-                             {QCoreApplication::applicationName()}));
+                      filled(localized("You have the most recent version of %@.", "Main"), {application}));
         break;
     case UpdateChecker::Outcome::NewVersion:
         if (runCheckAlert(QMessageBox::Information, localized("A New Version is Available", "Main"),
@@ -442,6 +465,9 @@ void AppDelegate::reportInAlerts(const UpdateChecker& checker)
 
 void AppDelegate::runUpdateAlert(const QVariant& version)
 {
+    // Any local program of the user may call through the channel.
+    if (!UpdateChecker::isUsableVersion(version.toString()))
+        return;
     delete _updateAlert;
     auto* alert = new QMessageBox(QMessageBox::Information, localized("A New Version is Available", "Main"),
                                   newVersionMessage(version.toString()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TicksheetExport.h"
+#include "UpdateChecker.h"
 #include "VelmorAppDelegate.h"
 
 #include <QList>
@@ -15,7 +16,6 @@ class QMessageBox;
 class QThread;
 class QTimer;
 class StyledText;
-class UpdateChecker;
 
 // The application's delegate: the launch steps, the documents reopened at launch and remembered
 // at quit, and the application-wide commands.
@@ -66,9 +66,9 @@ public:
     // The quiet check's thread once it has been started; null before.
     QThread* updateCheckThread() const;
 
-    // One update check. With ui it runs here and always reports its outcome in a modal alert;
-    // without, it runs on a thread of its own and only a new version is reported, through the
-    // local channel.
+    // One update check. With ui it runs here, under a progress window that can cancel it, and
+    // reports its outcome in a modal alert unless cancelled; without, it runs on a thread of its
+    // own and only a newer version is reported, through the local channel.
     void checkForVersionWithUI(bool ui);
 
 public slots:
@@ -100,6 +100,7 @@ private:
     static QString helpPagePath();
     static UpdateChecker updateChecker();
     static void reportThroughChannel(const UpdateChecker& checker);
+    static UpdateChecker::Result checkWithProgress(const UpdateChecker& checker);
     void reportInAlerts(const UpdateChecker& checker);
     void setupButtonTargetsAndActions(QMessageBox* alert);
     void hideUpdateAlert();
