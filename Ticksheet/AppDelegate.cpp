@@ -339,10 +339,14 @@ bool AppDelegate::sendRichMail(const StyledText& text, const QString& to, const 
                                const QString& name, const QString& invoiceNumber)
 {
     auto* handOff = new MailHandOff(this);
-    connect(handOff, &MailHandOff::finished, this, [](const ScriptRunner::Result& result) {
-        if (!result.succeeded)
-            Alert::run(localized("Cannot Send Mail"),
-                       localized("Cannot mail because: %1").arg(result.failureReason()), localized("OK"));
+    connect(handOff, &MailHandOff::finished, this, [this](const ScriptRunner::Result& result) {
+        if (result.succeeded)
+            return;
+        // Shown from the event loop, not from inside the composer's end.
+        QTimer::singleShot(0, this, [reason = result.failureReason()] {
+            Alert::run(localized("Cannot Send Mail"), localized("Cannot mail because: %1").arg(reason),
+                       localized("OK"));
+        });
     });
     connect(handOff, &MailHandOff::ended, handOff, &QObject::deleteLater);
     handOff->start({text, to, subject, isMIME, name, invoiceNumber});

@@ -160,10 +160,11 @@ class TestMailHandOff : public QObject
         return {StyledText(body), to, Subject, false, QStringLiteral("Acme"), QStringLiteral("1007")};
     }
 
-    // Answers the next modal alert with its first button, noting what it showed.
-    static void recordNextAlert(SeenAlert& seen)
+    // Answers the next modal alert with its first button, noting what it showed; the watch ends
+    // with its owner.
+    static void recordNextAlert(SeenAlert& seen, QObject* owner)
     {
-        auto* poll = new QTimer(qApp);
+        auto* poll = new QTimer(owner);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
@@ -410,9 +411,9 @@ private slots:
         const QByteArray searchPath = qgetenv("PATH");
         if (!composerFound)
             qputenv("PATH", path("nowhere").toUtf8());
-        AppDelegate delegate;
         SeenAlert seen;
-        recordNextAlert(seen);
+        AppDelegate delegate;
+        recordNextAlert(seen, &delegate);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot mail because"));
         const bool answer = delegate.sendRichMail(StyledText(QStringLiteral("Hours")), address, Subject, false, "Acme");
         qputenv("PATH", searchPath);
