@@ -305,6 +305,16 @@ private slots:
         QCOMPARE(mail.fields.value("body"), expected);
     }
 
+    // The system passes no longer argument: such an invoice is refused with a way out, not lost.
+    void anInvoiceTooLongForTheComposerIsRefused()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot mail because: the invoice is too long"));
+        const ScriptRunner::Result result = handOver(plainInvoice(QString(50000, u'\\')));
+        QVERIFY(!result.succeeded);
+        QVERIFY2(result.failureReason().contains("mail the rich invoice"), qPrintable(result.failureReason()));
+        QVERIFY(!QFile::exists(path("received")));
+    }
+
     // A rich invoice goes whole as the PDF the viewer saves, under the cover note.
     void richInvoiceIsAttachedAsPdf()
     {
