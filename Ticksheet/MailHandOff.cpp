@@ -68,9 +68,9 @@ QStringList MailHandOff::commandLine(const Invoice& invoice, QString* reason, QS
     if (ScriptRunner::hasScriptHost())
         return {ScriptRunner::ScriptProgram};
 
+    InvoiceAttachment::removeOlderThan(InvoiceAttachment::keptSeconds);
     QString attachment;
     if (invoice.isMIME) {
-        InvoiceAttachment::removeOlderThan(InvoiceAttachment::keptSeconds);
         QString error;
         attachment = InvoiceAttachment::write(invoice.text, invoice.invoiceNumber, invoice.clientName, &error);
         if (attachment.isEmpty()) {
