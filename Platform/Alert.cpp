@@ -1,6 +1,7 @@
 #include "Alert.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtDebug>
@@ -82,6 +83,13 @@ int Alert::runModal() const
     // As in an alert panel the title leads and the message follows; the window shows the title too.
     QMessageBox box(QMessageBox::Warning, _title, _title);
     box.setInformativeText(_message);
+    // Messages carry file names, addresses and mail clients' errors: shown as they are, never as
+    // markup or links.
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     QList<QPushButton*> buttons;
     for (qsizetype i = 0; i < _buttonTitles.size(); ++i)
         buttons << box.addButton(_buttonTitles.at(i), roleOfButton(i));

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// A warning alert with a title, a message and one to three buttons, run modally. Without a
+// A warning alert with a title, a message and one to three buttons, run modally. Title and
+// message show as plain text, whatever they hold. Without a
 // widget application (the command-line tool, headless tests) nothing is shown: the alert goes to
 // the log and the first button is taken as pressed.
 class PLATFORM_EXPORT Alert

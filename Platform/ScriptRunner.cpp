@@ -5,7 +5,6 @@
 #include <QStandardPaths>
 
 const QString ScriptRunner::ScriptProgram = QStringLiteral("osascript");
-const QString ScriptRunner::ComposerProgram = QStringLiteral("xdg-email");
 
 namespace {
 
@@ -38,11 +37,9 @@ ScriptRunner::ScriptRunner(int timeoutMilliseconds)
 {
 }
 
-ScriptRunner::Result ScriptRunner::run(const MailMessage& message, const QString& scriptText) const
+bool ScriptRunner::hasScriptHost()
 {
-    if (!QStandardPaths::findExecutable(ScriptProgram).isEmpty())
-        return runScript(scriptText);
-    return composeMail(message);
+    return !QStandardPaths::findExecutable(ScriptProgram).isEmpty();
 }
 
 ScriptRunner::Result ScriptRunner::runScript(const QString& scriptText) const
@@ -57,23 +54,6 @@ ScriptRunner::Result ScriptRunner::runScript(const QString& scriptText) const
         result.errorMessage = result.errorMessage.left(number.capturedStart()).trimmed();
     }
     return result;
-}
-
-ScriptRunner::Result ScriptRunner::composeMail(const MailMessage& message) const
-{
-    return runProgram(ComposerProgram, composerArguments(message), {});
-}
-
-QStringList ScriptRunner::composerArguments(const MailMessage& message)
-{
-    QStringList arguments;
-    if (!message.cc.isEmpty())
-        arguments << QStringLiteral("--cc") << message.cc;
-    arguments << QStringLiteral("--subject") << message.subject << QStringLiteral("--body") << message.body;
-    if (!message.attachmentPath.isEmpty())
-        arguments << QStringLiteral("--attach") << message.attachmentPath;
-    arguments << message.to;
-    return arguments;
 }
 
 ScriptRunner::Result ScriptRunner::runProgram(const QString& program, const QStringList& arguments,

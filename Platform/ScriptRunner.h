@@ -1,16 +1,14 @@
 #pragma once
 
-#include "MailMessage.h"
 #include "PlatformExport.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Hands a mail message to the user's mail client. Where the scripting host (osascript) is
-// installed the script text is run; elsewhere the structured message goes to the desktop mail
-// composer (xdg-email). Both run synchronously, as separate programs without a shell, and a
-// program that does not finish in time is stopped and counts as a failure.
+// Runs a mail script with the scripting host (osascript) where one is installed, synchronously,
+// as a separate program without a shell; a script that does not finish in time is stopped and
+// counts as a failure. Where there is none, MailComposer hands the message to the desktop.
 class PLATFORM_EXPORT ScriptRunner
 {
 public:
@@ -31,15 +29,10 @@ public:
 
     explicit ScriptRunner(int timeoutMilliseconds = DefaultTimeoutMilliseconds);
 
-    // Runs the script where it can, else composes the message.
-    Result run(const MailMessage& message, const QString& scriptText) const;
+    static bool hasScriptHost();
     Result runScript(const QString& scriptText) const;
-    Result composeMail(const MailMessage& message) const;
-
-    static QStringList composerArguments(const MailMessage& message);
 
     static const QString ScriptProgram;
-    static const QString ComposerProgram;
 
 private:
     Result runProgram(const QString& program, const QStringList& arguments, const QByteArray& input) const;

@@ -6,7 +6,7 @@
 #include "DocumentController.h"
 #include "LocalChannel.h"
 #include "Localized.h"
-#include "MailScripts.h"
+#include "MailHandOff.h"
 #include "MyDocument.h"
 #include "PlugIns/ContactPickerInterface.h"
 #include "PlugIns/ReporterInterface.h"
@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QThread>
@@ -343,14 +344,24 @@ void AppDelegate::checkLater()
 
 // Mail ---------------------------------------------------------------------------------------
 
+// The hand-off runs on its own: a mail client that stays open never holds up the application. A
+// refusal or a failure shows in the alert when it is known.
 bool AppDelegate::sendRichMail(const StyledText& text, const QString& to, const QString& subject, bool isMIME,
-                               const QString& name)
+                               const QString& name, const QString& invoiceNumber)
 {
-    const ScriptRunner::Result result = MailScripts::sendRichMail(text, to, subject, isMIME, name);
-    if (!result.succeeded)
-        Alert::run(localized("Cannot Send Mail"), localized("Cannot mail because: %1").arg(result.failureReason()),
-                   localized("OK"));
-    return result.succeeded;
+    auto* handOff = new MailHandOff(this);
+    connect(handOff, &MailHandOff::finished, this, [this](const ScriptRunner::Result& result) {
+        if (result.succeeded)
+            return;
+        // Shown from the event loop, not from inside the composer's end.
+        QTimer::singleShot(0, this, [reason = result.failureReason()] {
+            Alert::run(localized("Cannot Send Mail"), localized("Cannot mail because: %1").arg(reason),
+                       localized("OK"));
+        });
+    });
+    connect(handOff, &MailHandOff::ended, handOff, &QObject::deleteLater);
+    handOff->start({text, to, subject, isMIME, name, invoiceNumber});
+    return !handOff->isDone() || handOff->result().succeeded;
 }
 
 // Reports across documents -------------------------------------------------------------------
@@ -422,18 +433,40 @@ void AppDelegate::reportThroughChannel(const UpdateChecker& checker)
         LocalChannel::call(localChannelName(), TallywickVendedProtocol, result.listedVersion);
 }
 
+// The check runs while a progress window with a Cancel button stays up: the application keeps
+// drawing and answering, and the user may give up waiting.
+UpdateChecker::Result AppDelegate::checkWithProgress(const UpdateChecker& checker)
+{
+    QProgressDialog progress(localized("Checking for a new version\u2026", "Main"), localized("Cancel", "Main"), 0, 0);
+    progress.setWindowTitle(QCoreApplication::applicationName());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.show();
+    return checker.check([&progress] { return progress.wasCanceled(); });
+}
+
 void AppDelegate::reportInAlerts(const UpdateChecker& checker)
 {
-    const UpdateChecker::Result result = checker.check();
+    const UpdateChecker::Result result = checkWithProgress(checker);
+    const QString application = QCoreApplication::applicationName();
     switch (result.outcome) {
+    case UpdateChecker::Outcome::Stopped:
+        break;
     case UpdateChecker::Outcome::NoList:
         runCheckAlert(QMessageBox::Warning, localized("No network connection", "Main"),
                       localized("Try again later when your computer is connected to the Internet.", "Main"));
         break;
+    case UpdateChecker::Outcome::NoEntry:
+        runCheckAlert(QMessageBox::Warning, localized("No version information", "Main"),
+                      filled(localized("The version list on the web site has no entry for %@. Try again later.",
+                                       "Main"),
+                             {application}));
+        break;
     case UpdateChecker::Outcome::SameVersion:
         runCheckAlert(QMessageBox::Information, localized("Your Software is up-to-date", "Main"),
-                      filled(localized("You have the most recent version of %@.", "Main"),
-                             {QCoreApplication::applicationName()}));
+                      filled(localized("You have the most recent version of %@.", "Main"), {application}));
         break;
     case UpdateChecker::Outcome::NewVersion:
         if (runCheckAlert(QMessageBox::Information, localized("A New Version is Available", "Main"),
@@ -447,6 +480,9 @@ void AppDelegate::reportInAlerts(const UpdateChecker& checker)
 
 void AppDelegate::runUpdateAlert(const QVariant& version)
 {
+    // Any local program of the user may call through the channel.
+    if (!UpdateChecker::isUsableVersion(version.toString()))
+        return;
     delete _updateAlert;
     auto* alert = new QMessageBox(QMessageBox::Information, localized("A New Version is Available", "Main"),
                                   newVersionMessage(version.toString()));

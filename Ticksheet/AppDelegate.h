@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TicksheetExport.h"
+#include "UpdateChecker.h"
 #include "VelmorAppDelegate.h"
 
 #include <QList>
@@ -16,7 +17,6 @@ class QMessageBox;
 class QThread;
 class QTimer;
 class StyledText;
-class UpdateChecker;
 
 // The application's delegate: the launch steps, the documents reopened at launch and remembered
 // at quit, and the application-wide commands.
@@ -54,10 +54,11 @@ public:
     // The report commands need two client documents; every other command is always enabled.
     bool validateMenuItem(const QAction* item) const;
 
-    // Mails the text through the mail client of the "Mailer" setting; a failure is shown in an
-    // alert. True when the mail client took the message.
+    // Mails the text through the user's mail client without waiting for it; a refusal or a
+    // failure is shown in the "Cannot Send Mail" alert. False when it is known at once that
+    // nothing was handed over. The invoice number names a rich invoice's PDF.
     bool sendRichMail(const StyledText& text, const QString& to, const QString& subject, bool isMIME,
-                      const QString& name);
+                      const QString& name, const QString& invoiceNumber = {});
 
     static void makePathReadWritable(const QString& path);
     // Where the sample document is copied before it opens.
@@ -71,9 +72,9 @@ public:
     // The quiet check's thread once it has been started; null before.
     QThread* updateCheckThread() const;
 
-    // One update check. With ui it runs here and always reports its outcome in a modal alert;
-    // without, it runs on a thread of its own and only a new version is reported, through the
-    // local channel.
+    // One update check. With ui it runs here, under a progress window that can cancel it, and
+    // reports its outcome in a modal alert unless cancelled; without, it runs on a thread of its
+    // own and only a newer version is reported, through the local channel.
     void checkForVersionWithUI(bool ui);
 
 signals:
@@ -111,6 +112,7 @@ private:
     static QString helpPagePath();
     static UpdateChecker updateChecker();
     static void reportThroughChannel(const UpdateChecker& checker);
+    static UpdateChecker::Result checkWithProgress(const UpdateChecker& checker);
     void reportInAlerts(const UpdateChecker& checker);
     void setupButtonTargetsAndActions(QMessageBox* alert);
     void hideUpdateAlert();

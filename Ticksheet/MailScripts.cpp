@@ -189,16 +189,6 @@ void addTemplate(QStringList& lines, const QString& mailer, const ScriptValues& 
 
 } // namespace
 
-ScriptRunner::Result MailScripts::sendRichMail(const StyledText& text, const QString& to, const QString& subject,
-                                               bool isMIME, const QString& /*name*/, const ScriptRunner& runner)
-{
-    const QString script = mailScriptBody(cleanedText(text), to, subject, isMIME);
-    const ScriptRunner::Result result = runner.run(mailMessage(text, to, subject, isMIME), script);
-    if (!result.succeeded)
-        qWarning("Cannot mail because: %s", qUtf8Printable(result.failureReason()));
-    return result;
-}
-
 StyledText MailScripts::cleanedText(const StyledText& text)
 {
     StyledText cleaned = text;
@@ -233,11 +223,6 @@ QString MailScripts::mailScriptBody(const StyledText& cleaned, const QString& to
     if (SettingsStore::shared().boolForKey(LogMailApplescript))
         qInfo("%s", qUtf8Printable(script));
     return script;
-}
-
-MailMessage MailScripts::mailMessage(const StyledText& text, const QString& to, const QString& subject, bool isMIME)
-{
-    return {to, copyAddress(), subject, bodyText(text, isMIME), logoAttachmentPath(isMIME)};
 }
 
 QString MailScripts::logoAttachmentPath(bool isMIME)

@@ -120,6 +120,7 @@ const DefaultText labelDefaults[] = {
     &Preferences::defaultAmountString,
     &Preferences::defaultDescriptionString,
     &Preferences::defaultPaidString,
+    &Preferences::defaultCoverNoteString,
 };
 
 } // namespace
@@ -273,6 +274,7 @@ QString Preferences::amountString() { return preferenceForString(defaultAmountSt
 QString Preferences::descriptionString() { return preferenceForString(defaultDescriptionString()); }
 QString Preferences::paidString() { return preferenceForString(defaultPaidString()); }
 QString Preferences::unpaidString() { return preferenceForString(defaultUnpaidString()); }
+QString Preferences::coverNoteString() { return preferenceForString(defaultCoverNoteString()); }
 
 // Settings of earlier versions held the pay rate as a number under "Rate", the key of this
 // label; move it to its own key once and give the label its text back.
@@ -324,6 +326,7 @@ QString Preferences::defaultAmountString() { return localized("Amount"); }
 QString Preferences::defaultDescriptionString() { return localized("Description"); }
 QString Preferences::defaultPaidString() { return localized("Paid"); }
 QString Preferences::defaultUnpaidString() { return localized("Unpaid"); }
+QString Preferences::defaultCoverNoteString() { return localized("Please find the invoice attached as a PDF file."); }
 
 // Invoice counter
 

@@ -35,8 +35,8 @@ public:
     static void resetStringDefaults(SettingsStore& target);
     static void resetStringDefaults(const Setter& target);
 
-    // The default texts of the 35 report labels in the order the settings window lists them;
-    // each is also the settings key of its label.
+    // The default texts of the 36 labels in the order the settings window lists them; each is
+    // also the settings key of its label.
     static QStringList defaultStrings();
 
     // Labels
@@ -79,6 +79,8 @@ public:
     static QString descriptionString();
     static QString paidString();
     static QString unpaidString();
+    // The body of a mail that carries the invoice as an attachment.
+    static QString coverNoteString();
 
     static QString defaultInvoiceString();
     static QString defaultReString();
@@ -116,6 +118,7 @@ public:
     static QString defaultDescriptionString();
     static QString defaultPaidString();
     static QString defaultUnpaidString();
+    static QString defaultCoverNoteString();
 
     // Invoice counter
     static bool wantsInvoiceNumber();

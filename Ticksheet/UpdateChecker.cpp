@@ -9,15 +9,17 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-constexpr int interruptionPollMilliseconds = 100;
+constexpr int stopPollMilliseconds = 100;
 
-// Waits for the reply in a local event loop. A list that grows past the limit, or a request to
-// interrupt the thread (the application is quitting), ends the transfer early.
-void waitForReply(QNetworkReply* reply)
+// Waits for the reply while the thread's other events go on. The deadline, a list that grows past
+// the limit, a request to interrupt the thread (the application is quitting) or the caller's stop
+// request ends the transfer early.
+void waitForReply(QNetworkReply* reply, int deadlineMilliseconds, const UpdateChecker::StopRequest& stop)
 {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -25,23 +27,45 @@ void waitForReply(QNetworkReply* reply)
         if (received > UpdateChecker::maximumListSize)
             reply->abort();
     });
-    QTimer interruptionWatch;
-    QObject::connect(&interruptionWatch, &QTimer::timeout, reply, [reply] {
-        if (QThread::currentThread()->isInterruptionRequested())
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(deadlineMilliseconds);
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, reply, [reply, &stop] {
+        if (QThread::currentThread()->isInterruptionRequested() || (stop && stop()))
             reply->abort();
     });
-    interruptionWatch.start(interruptionPollMilliseconds);
+    stopWatch.start(stopPollMilliseconds);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
+}
+
+// Splits off the dotted parts, white space around the whole left out.
+QStringList versionParts(const QString& version)
+{
+    return version.trimmed().split(u'.');
+}
+
+int compareParts(const QString& a, const QString& b)
+{
+    bool aIsNumber = false;
+    bool bIsNumber = false;
+    const qulonglong aNumber = a.toULongLong(&aIsNumber);
+    const qulonglong bNumber = b.toULongLong(&bIsNumber);
+    if (aIsNumber && bIsNumber)
+        return aNumber < bNumber ? -1 : (aNumber > bNumber ? 1 : 0);
+    return a.compare(b);
 }
 
 } // namespace
 
 UpdateChecker::UpdateChecker(const QUrl& versionListUrl, const QString& applicationName,
-                             const QString& installedVersion)
+                             const QString& installedVersion, int deadlineMilliseconds)
     : _versionListUrl(versionListUrl)
     , _applicationName(applicationName)
     , _installedVersion(installedVersion)
+    , _deadlineMilliseconds(deadlineMilliseconds)
 {
 }
 
@@ -50,20 +74,22 @@ QString UpdateChecker::installedVersion()
     return QStringLiteral(TALLYWICK_VERSION);
 }
 
-UpdateChecker::Result UpdateChecker::check() const
+UpdateChecker::Result UpdateChecker::check(const StopRequest& stop) const
 {
-    return compare(fetchVersionList());
+    const std::optional<QVariantMap> list = fetchVersionList(stop);
+    if (!list && stop && stop())
+        return {Outcome::Stopped, {}};
+    return compare(list);
 }
 
-std::optional<QVariantMap> UpdateChecker::fetchVersionList() const
+std::optional<QVariantMap> UpdateChecker::fetchVersionList(const StopRequest& stop) const
 {
     if (!_versionListUrl.isValid())
         return std::nullopt;
     QNetworkAccessManager network;
     QNetworkRequest request(_versionListUrl);
-    request.setTransferTimeout(fetchTimeoutMilliseconds);
     const std::unique_ptr<QNetworkReply> reply(network.get(request));
-    waitForReply(reply.get());
+    waitForReply(reply.get(), _deadlineMilliseconds, stop);
     if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > maximumListSize)
         return std::nullopt;
 
@@ -73,15 +99,39 @@ std::optional<QVariantMap> UpdateChecker::fetchVersionList() const
     return list.toMap();
 }
 
-// Only equality counts: any other listed version is announced, even an older one. An entry that
-// is missing or not a version string tells us nothing, like a missing list.
+// A version text we would not show makes the whole list untrustworthy; a list without a text
+// entry for us tells us nothing about our version.
 UpdateChecker::Result UpdateChecker::compare(const std::optional<QVariantMap>& versionList) const
 {
     if (!versionList)
         return {};
     const QVariant entry = versionList->value(_applicationName);
-    if (entry.typeId() != QMetaType::QString || entry.toString().isEmpty())
+    const QString listed = entry.toString().trimmed();
+    if (entry.typeId() != QMetaType::QString || listed.isEmpty())
+        return {Outcome::NoEntry, {}};
+    if (!isUsableVersion(listed))
         return {};
-    const QString listed = entry.toString();
-    return {listed == _installedVersion ? Outcome::SameVersion : Outcome::NewVersion, listed};
+    const bool newer = compareVersions(listed, _installedVersion) > 0;
+    return {newer ? Outcome::NewVersion : Outcome::SameVersion, listed};
+}
+
+int UpdateChecker::compareVersions(const QString& a, const QString& b)
+{
+    const QStringList aParts = versionParts(a);
+    const QStringList bParts = versionParts(b);
+    for (qsizetype i = 0; i < std::max(aParts.size(), bParts.size()); ++i) {
+        const int order = compareParts(aParts.value(i, QStringLiteral("0")), bParts.value(i, QStringLiteral("0")));
+        if (order != 0)
+            return order;
+    }
+    return 0;
+}
+
+bool UpdateChecker::isUsableVersion(const QString& version)
+{
+    if (version.size() > maximumVersionLength)
+        return false;
+    return std::none_of(version.cbegin(), version.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
 }

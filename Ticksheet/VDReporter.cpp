@@ -349,5 +349,6 @@ void VDReporter::emailInvoiceAction()
         qWarning("Cannot mail because: the application has no delegate");
         return;
     }
-    delegate->sendRichMail(shownText(), address, invoiceName(), isRich, client->clientName());
+    const QString number = Preferences::wantsInvoiceNumber() ? client->invoiceNumber() : QString();
+    delegate->sendRichMail(shownText(), address, invoiceName(), isRich, client->clientName(), number);
 }

@@ -33,6 +33,8 @@ Commands:
                                       a grand-total summary, or one summary per document
   export FILE... [--columns LIST] [--no-headers] [--out PATH]
                                       the tab-delimited export
+  mail FILE [--rich] [--dry-run]      mails the invoice through your mail client (takes an
+                                      invoice number; --dry-run prints what would run, takes none)
   mail-script FILE [--rich]           the script that e-mailing the invoice would run (takes an
                                       invoice number; nothing is sent)
 
@@ -111,12 +113,14 @@ bool takeOption(QStringList& arguments, const QString& name, QString& value)
     return true;
 }
 
-bool takeFlag(QStringList& arguments, const QString& name)
+} // namespace
+
+bool CommandLineTool::takeFlag(QStringList& arguments, const QString& name)
 {
     return arguments.removeAll(name) > 0;
 }
 
-QString firstUnknownOption(const QStringList& arguments)
+QString CommandLineTool::firstUnknownOption(const QStringList& arguments)
 {
     for (const QString& argument : arguments) {
         if (argument.startsWith(QLatin1String("--")))
@@ -124,8 +128,6 @@ QString firstUnknownOption(const QStringList& arguments)
     }
     return {};
 }
-
-} // namespace
 
 CommandLineTool::CommandLineTool()
     : _out(stdout)
@@ -155,6 +157,7 @@ int CommandLineTool::run(QStringList arguments)
         {QStringLiteral("summary"), [this](const QStringList& a) { return summary(a); }},
         {QStringLiteral("export"), [this](const QStringList& a) { return exportWork(a); }},
         {QStringLiteral("mail-script"), [this](const QStringList& a) { return mailScript(a); }},
+        {QStringLiteral("mail"), [this](const QStringList& a) { return mail(a); }},
     };
     for (const auto& [name, handler] : commands) {
         if (name == command)
@@ -188,6 +191,7 @@ bool CommandLineTool::wantsHelp(const QStringList& arguments, const QString& com
         {QStringLiteral("report"), reportHelp},   {QStringLiteral("summary"), summaryHelp},
         {QStringLiteral("export"), exportHelp},
         {QStringLiteral("mail-script"), mailScriptHelp},
+        {QStringLiteral("mail"), mailHelp},
     };
     _out << help.value(command, generalHelp);
     return true;

@@ -33,11 +33,16 @@ private:
     int mailScript(const QStringList& arguments);
     // False, with the reason in error, when the invoice could not be written out.
     bool writeInvoice(const StyledText& text, const QString& out, const QString& extension, QString& error);
+    // In CommandLineToolMail.cpp.
+    int mail(const QStringList& arguments);
+    static const char* const mailHelp;
 
     bool takeSettingOverrides(QStringList& arguments);
     bool openDocuments(const QStringList& paths, Documents& documents);
     bool readDateSpan(const QString& from, const QString& to, QDate& start, QDate& end);
     bool wantsHelp(const QStringList& arguments, const QString& command);
+    static bool takeFlag(QStringList& arguments, const QString& name);
+    static QString firstUnknownOption(const QStringList& arguments);
     int usageError(const QString& message);
     int failure(const QString& message);
 

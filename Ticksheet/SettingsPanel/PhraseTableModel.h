@@ -3,8 +3,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-// The 35 report labels side by side: the default text ("DEFAULT_PHRASE") and the text in use
-// ("DESIRED_PHRASE"), which is the only editable column. An edit is stored under the label's
+// The 36 labels (the report labels and the mail cover note) side by side: the default text
+// ("DEFAULT_PHRASE") and the text in use ("DESIRED_PHRASE"), which is the only editable column. An edit is stored under the label's
 // default text, and a cleared label is stored as " " so that it prints blank instead of falling
 // back to its default.
 //

@@ -1,4 +1,5 @@
 #include "Constants.h"
+#include "MailHandOff.h"
 #include "MailScripts.h"
 #include "SettingsStore.h"
 #include "StyledText.h"
@@ -23,8 +24,8 @@ const QChar Logo = QChar::ObjectReplacementCharacter;
 
 } // namespace
 
-// The mail scripts for each mail client, and their hand-off to the scripting host or the desktop
-// mail composer, with stand-in programs first on PATH.
+// The mail scripts for each mail client, and their hand-off to the scripting host, a stand-in
+// first on PATH.
 class TestMailScripts : public QObject
 {
     Q_OBJECT
@@ -218,8 +219,6 @@ private slots:
         QCOMPARE(MailScripts::logoAttachmentPath(rich), attached ? logo : QString());
         const QString script = MailScripts::mailScriptBody(StyledText(Logo + Body), To, Subject, rich);
         QCOMPARE(script.contains("set aFile to"), attached);
-        QCOMPARE(MailScripts::mailMessage(StyledText(Logo + Body), To, Subject, rich).attachmentPath,
-                 attached ? logo : QString());
     }
 
     // A rich invoice loses its logo picture, never a letter of its text.
@@ -254,40 +253,6 @@ private slots:
         QVERIFY(script.contains("set bodyvar to \"100% of %@ and %1\"\n"));
     }
 
-    void composerReceivesTheMessage_data()
-    {
-        QTest::addColumn<bool>("copy");
-        QTest::addColumn<bool>("rich");
-        QTest::addColumn<QStringList>("arguments"); // "@LOGO@" stands for the logo file
-        const QString body = QStringLiteral("Hours:\n12.5 \"billed\"");
-        QTest::newRow("plain, no copy") << false << false
-                                        << QStringList {"--subject", Subject, "--body", body, To};
-        QTest::newRow("rich with copy") << true << true
-                                        << QStringList {"--cc", Copy, "--subject", Subject, "--body", body,
-                                                        "--attach", "@LOGO@", To};
-    }
-
-    // Without a scripting host the message goes to the desktop composer, line feeds and all.
-    void composerReceivesTheMessage()
-    {
-        QFETCH(bool, copy);
-        QFETCH(bool, rich);
-        QFETCH(QStringList, arguments);
-        writeStandIn("xdg-email", "exit 0\n");
-        putStandInsFirstOnPath();
-        if (copy)
-            settings().setValue(VelmorCCAddress, Copy);
-        const QString logo = writeLogo();
-        settings().setValue(CompanyLogoPath, logo);
-        arguments.replaceInStrings("@LOGO@", logo);
-        const QString body = QStringLiteral("Hours:\n12.5 \"billed\"");
-
-        const ScriptRunner::Result result =
-            MailScripts::sendRichMail(StyledText(rich ? Logo + body : body), To, Subject, rich, "Acme");
-        QVERIFY2(result.succeeded, qPrintable(result.failureReason()));
-        QCOMPARE(recordedArguments(), arguments);
-    }
-
     void scriptHostRunsTheScript()
     {
         writeStandIn("osascript", "echo 'message created'\n");
@@ -295,7 +260,10 @@ private slots:
         putStandInsFirstOnPath();
         const StyledText text(QStringLiteral("line\nbreak"));
 
-        const ScriptRunner::Result result = MailScripts::sendRichMail(text, To, Subject, false, "Acme");
+        MailHandOff handOff;
+        handOff.start({text, To, Subject, false, "Acme", "1007"});
+        QVERIFY(handOff.isDone());
+        const ScriptRunner::Result result = handOff.result();
         QVERIFY2(result.succeeded, qPrintable(result.failureReason()));
         QCOMPARE(result.text, QStringLiteral("message created"));
         QCOMPARE(recordedArguments(), QStringList());
@@ -303,45 +271,36 @@ private slots:
         QCOMPARE(QString::fromUtf8(TestFiles::read(path("input"))), script);
     }
 
-    void failuresAreLoggedAndAnswered_data()
+    void scriptFailuresAreLoggedAndAnswered_data()
     {
-        QTest::addColumn<QString>("program"); // empty: none installed
         QTest::addColumn<QByteArray>("behaviour");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<int>("timeout");
         const int usual = ScriptRunner::DefaultTimeoutMilliseconds;
-        QTest::newRow("composer fails") << "xdg-email" << QByteArray("echo 'no mail client' >&2\nexit 1\n") << 1
-                                        << "Error, number=1, message=no mail client" << usual;
-        QTest::newRow("composer fails silently") << "xdg-email" << QByteArray("exit 4\n") << 4
-                                                 << "Error, number=4, message=xdg-email exited with status 4" << usual;
-        QTest::newRow("script error") << "osascript"
-                                      << QByteArray("echo '0:12: execution error: Mail got an error: No account. "
+        QTest::newRow("script error") << QByteArray("echo '0:12: execution error: Mail got an error: No account. "
                                                     "(-1728)' >&2\nexit 1\n")
                                       << -1728
                                       << "Error, number=-1728, message=0:12: execution error: Mail got an error: No "
                                          "account."
                                       << usual;
-        QTest::newRow("composer hangs") << "xdg-email" << QByteArray("exec sleep 30\n") << 0
-                                        << "xdg-email did not finish within 0.2 seconds" << 200;
-        QTest::newRow("nothing installed") << "" << QByteArray() << 0 << "xdg-email is not installed" << usual;
+        QTest::newRow("host fails silently") << QByteArray("exit 4\n") << 4
+                                             << "Error, number=4, message=osascript exited with status 4" << usual;
+        QTest::newRow("host hangs") << QByteArray("exec sleep 30\n") << 0
+                                    << "osascript did not finish within 0.2 seconds" << 200;
     }
 
-    void failuresAreLoggedAndAnswered()
+    void scriptFailuresAreLoggedAndAnswered()
     {
-        QFETCH(QString, program);
         QFETCH(QByteArray, behaviour);
         QFETCH(int, number);
         QFETCH(QString, reason);
         QFETCH(int, timeout);
-        QDir().mkpath(path("bin"));
-        if (!program.isEmpty())
-            writeStandIn(program, behaviour);
-        qputenv("PATH", path("bin").toUtf8() + (program.isEmpty() ? "" : ":/usr/bin:/bin"));
+        writeStandIn("osascript", behaviour);
+        putStandInsFirstOnPath();
 
-        QTest::ignoreMessage(QtWarningMsg, qPrintable("Cannot mail because: " + reason));
-        const ScriptRunner::Result result =
-            MailScripts::sendRichMail(StyledText(Body), To, Subject, false, "Acme", ScriptRunner(timeout));
+        const ScriptRunner::Result result = ScriptRunner(timeout).runScript(
+            MailScripts::mailScriptBody(StyledText(Body), To, Subject, false));
         QVERIFY(!result.succeeded);
         QCOMPARE(result.errorNumber, number);
         QCOMPARE(result.failureReason(), reason);

@@ -117,10 +117,11 @@ void TestPreferences::registersKeysInOrder()
         TaxGrossIncome, CurrencySymbol, DecimalSeparator, ThousandsSeparator, CurrencySymbolAfter,
     };
     const QStringList labels = Preferences::defaultStrings();
-    QCOMPARE(labels.size(), 35);
+    QCOMPARE(labels.size(), 36);
     QCOMPARE(labels.first(), QStringLiteral("**** I N V O I C E ****"));
     QCOMPARE(labels.at(22), QStringLiteral("Unpaid"));
-    QCOMPARE(labels.last(), QStringLiteral("Paid"));
+    QCOMPARE(labels.at(34), QStringLiteral("Paid"));
+    QCOMPARE(labels.last(), QStringLiteral("Please find the invoice attached as a PDF file."));
     QCOMPARE(keys, expectedSettings + labels); // the counter is not among them
 
     // Every default is text (or an empty list); each label's value is its own key.

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <functional>
@@ -147,6 +148,13 @@ class TestReporter : public QObject
                   true);
     }
 
+    // The real desktop mail composer hands its mail to this stand-in mail client.
+    void useMailClient(const QByteArray& tail = "exit 0\n")
+    {
+        writeStandIn(QStringLiteral("mailclient"), tail);
+        qputenv("MAILER", path("bin/mailclient").toUtf8());
+    }
+
     QStringList recordedArguments(const QString& program) const
     {
         QStringList arguments = QString::fromUtf8(TestFiles::read(path(program + ".arguments"))).split(QChar(0));
@@ -180,6 +188,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Clock::reset();
         qputenv("PATH", _path);
+        qunsetenv("MAILER");
         _folder.reset();
         _settings.reset();
     }
@@ -360,7 +369,7 @@ private slots:
         QFETCH(QString, number);
 
         SettingsStore::shared().setValue(InvoiceNumber, nextNumber);
-        writeStandIn(QStringLiteral("xdg-email"));
+        useMailClient();
         MyDocument* zed = open(QStringLiteral("Zed"), QStringLiteral("Mill"), QStringLiteral("zed@example.com"));
         MyDocument* acme = open(QStringLiteral("Acme"), QStringLiteral("Site"), QStringLiteral("acme@example.com"));
         VDReporter* viewer = viewerOf(several ? "Reporter" : "Invoicer");
@@ -372,12 +381,15 @@ private slots:
         QVERIFY(zed);
 
         viewer->emailInvoiceAction();
-        const QStringList arguments = recordedArguments(QStringLiteral("xdg-email"));
+        QTRY_COMPARE(recordedArguments(QStringLiteral("mailclient")).size(), 1);
+        const QUrl mail(recordedArguments(QStringLiteral("mailclient")).constFirst());
+        const QUrlQuery fields(mail);
         const QString subject = number.isEmpty() ? Preferences::invoiceString()
                                                  : Preferences::invoiceString() + QStringLiteral(" # ") + number;
-        QCOMPARE(arguments.value(arguments.indexOf("--subject") + 1), subject);
-        QCOMPARE(arguments.value(arguments.indexOf("--body") + 1), viewer->textView()->toPlainText());
-        QCOMPARE(arguments.value(arguments.size() - 1), QStringLiteral("acme@example.com"));
+        QCOMPARE(mail.path(), QStringLiteral("acme@example.com"));
+        QCOMPARE(fields.queryItemValue("subject", QUrl::FullyDecoded), subject);
+        QCOMPARE(fields.queryItemValue("body", QUrl::FullyDecoded),
+                 viewer->textView()->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
     }
 
     void mailAlerts_data()
@@ -395,7 +407,7 @@ private slots:
             << false;
         QTest::newRow("the mail client fails: its reason is shown")
             << "acme@example.com" << QByteArray("echo 'no mail account' >&2\nexit 3\n") << "Cannot Send Mail"
-            << "Cannot mail because: Error, number=3, message=no mail account" << true;
+            << "Cannot mail because: Error, number=4, message=no mail account" << true;
     }
 
     void mailAlerts()
@@ -406,13 +418,15 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, composed);
 
-        writeStandIn(QStringLiteral("xdg-email"), composer);
+        useMailClient(composer);
         invoicer()->loadInvoiceForDocument(open(QStringLiteral("Acme"), QStringLiteral("Site"), email));
         QStringList seen;
         recordNextAlert(seen);
+        if (composed)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
         viewerOf("Invoicer")->emailInvoiceAction();
-        QCOMPARE(seen, QStringList({title, message}));
-        QCOMPARE(QFile::exists(path("xdg-email.arguments")), composed);
+        QTRY_COMPARE(seen, QStringList({title, message}));
+        QCOMPARE(QFile::exists(path("mailclient.arguments")), composed);
     }
 
     // The user's font changes give way to the report font every time the window is shown.

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -28,12 +29,14 @@ const QString NewVersionMessage = QStringLiteral(
     "open a browser a page. You can turn auto-check for update on and off in Preferences -> Misc");
 const QString DownloadPage = QStringLiteral("https://tallywick.example/NewDownload.html#Tallywick");
 
-// A web server on the loopback interface that gives every request the same answer.
+// A web server on the loopback interface that gives every request the same answer, at once or,
+// with a trickle interval, one byte of the body at a time.
 class VersionListServer : public QObject
 {
 public:
-    VersionListServer(int status, const QByteArray& body)
+    VersionListServer(int status, const QByteArray& body, int trickleMilliseconds = 0)
         : _response(response(status, body))
+        , _trickleMilliseconds(trickleMilliseconds)
     {
         _server.listen(QHostAddress::LocalHost, 0);
         connect(&_server, &QTcpServer::newConnection, this, [this] {
@@ -46,6 +49,9 @@ public:
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1/versionlist.xml").arg(_server.serverPort()));
     }
+
+    // Bytes of the answer not yet sent.
+    qsizetype bytesLeft() const { return _left; }
 
     // Nothing listens there any more: the connection is refused.
     static QUrl closedPortUrl()
@@ -69,15 +75,39 @@ private:
         auto request = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, request] {
             *request += socket->readAll();
-            if (request->contains("\r\n\r\n")) {
+            if (!request->contains("\r\n\r\n") || request->isNull())
+                return;
+            *request = QByteArray(); // answered
+            if (_trickleMilliseconds == 0) {
                 socket->write(_response);
                 socket->disconnectFromHost();
+                return;
             }
+            trickle(socket);
         });
+    }
+
+    void trickle(QTcpSocket* socket)
+    {
+        const qsizetype headers = _response.indexOf("\r\n\r\n") + 4;
+        socket->write(_response.left(headers));
+        _left = _response.size() - headers;
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [this, socket, drip] {
+            if (_left == 0 || socket->state() != QAbstractSocket::ConnectedState) {
+                drip->stop();
+                return;
+            }
+            socket->write(_response.right(_left).left(1));
+            --_left;
+        });
+        drip->start(_trickleMilliseconds);
     }
 
     QTcpServer _server;
     QByteArray _response;
+    int _trickleMilliseconds = 0;
+    qsizetype _left = 0;
 };
 
 QByteArray versionList(const QVariantMap& versions)
@@ -147,8 +177,10 @@ private slots:
     void init();
     void cleanup();
 
-    void comparesOnlyForEquality_data();
-    void comparesOnlyForEquality();
+    void onlyAGreaterVersionIsNew_data();
+    void onlyAGreaterVersionIsNew();
+    void aTricklingServerCannotHoldTheCheck();
+    void menuCheckCanBeCancelled();
     void menuCheckAlwaysReports_data();
     void menuCheckAlwaysReports();
     void quietCheckReportsOnlyANewVersionThroughTheChannel_data();
@@ -200,39 +232,80 @@ QMessageBox* TestUpdateCheck::visibleMessageBox()
     return nullptr;
 }
 
-void TestUpdateCheck::comparesOnlyForEquality_data()
+void TestUpdateCheck::onlyAGreaterVersionIsNew_data()
 {
     QTest::addColumn<std::optional<QVariantMap>>("list");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("listedVersion");
 
     const auto noList = int(UpdateChecker::Outcome::NoList);
+    const auto noEntry = int(UpdateChecker::Outcome::NoEntry);
     const auto same = int(UpdateChecker::Outcome::SameVersion);
     const auto newer = int(UpdateChecker::Outcome::NewVersion);
     const QString app = QStringLiteral("Tallywick");
+    const auto listing = [&app](const QVariant& version) { return std::optional(QVariantMap {{app, version}}); };
     QTest::newRow("no list") << std::optional<QVariantMap>() << noList << QString();
     QTest::newRow("no entry for us") << std::optional(QVariantMap {{QStringLiteral("Other"), QStringLiteral("2.0")}})
-                                     << noList << QString();
-    QTest::newRow("entry not a string") << std::optional(QVariantMap {{app, QVariantList {QStringLiteral("2.0")}}})
-                                        << noList << QString();
-    QTest::newRow("same") << std::optional(QVariantMap {{app, QStringLiteral("1.4")}}) << same << QStringLiteral("1.4");
-    QTest::newRow("newer") << std::optional(QVariantMap {{app, QStringLiteral("1.5")}}) << newer << QStringLiteral("1.5");
-    QTest::newRow("older is announced too")
-        << std::optional(QVariantMap {{app, QStringLiteral("1.3")}}) << newer << QStringLiteral("1.3");
-    QTest::newRow("no version ordering")
-        << std::optional(QVariantMap {{app, QStringLiteral("1.4.0")}}) << newer << QStringLiteral("1.4.0");
+                                     << noEntry << QString();
+    QTest::newRow("entry not a string") << listing(QVariantList {QStringLiteral("2.0")}) << noEntry << QString();
+    QTest::newRow("empty entry") << listing(QStringLiteral("  ")) << noEntry << QString();
+    QTest::newRow("same") << listing(QStringLiteral("1.9")) << same << QStringLiteral("1.9");
+    QTest::newRow("same with a zero part more") << listing(QStringLiteral("1.9.0")) << same << QStringLiteral("1.9.0");
+    QTest::newRow("older") << listing(QStringLiteral("1.8.12")) << same << QStringLiteral("1.8.12");
+    QTest::newRow("older by one part") << listing(QStringLiteral("1")) << same << QStringLiteral("1");
+    QTest::newRow("newer") << listing(QStringLiteral("1.9.1")) << newer << QStringLiteral("1.9.1");
+    QTest::newRow("numbers, not text") << listing(QStringLiteral("1.10")) << newer << QStringLiteral("1.10");
+    QTest::newRow("white space around") << listing(QStringLiteral(" \n2.0\t")) << newer << QStringLiteral("2.0");
+    QTest::newRow("letters compare as text") << listing(QStringLiteral("1.9b")) << newer << QStringLiteral("1.9b");
+    QTest::newRow("65 characters") << listing(QStringLiteral("2.").append(QString(63, u'1'))) << noList << QString();
+    QTest::newRow("64 characters") << listing(QStringLiteral("2.").append(QString(62, u'1'))) << newer
+                                   << QStringLiteral("2.").append(QString(62, u'1'));
+    QTest::newRow("a control character") << listing(QStringLiteral("2.0\u001b[31m")) << noList << QString();
 }
 
-void TestUpdateCheck::comparesOnlyForEquality()
+void TestUpdateCheck::onlyAGreaterVersionIsNew()
 {
     QFETCH(std::optional<QVariantMap>, list);
     QFETCH(int, outcome);
     QFETCH(QString, listedVersion);
 
-    const UpdateChecker checker(QUrl(), QStringLiteral("Tallywick"), QStringLiteral("1.4"));
+    const UpdateChecker checker(QUrl(), QStringLiteral("Tallywick"), QStringLiteral("1.9"));
     const UpdateChecker::Result result = checker.compare(list);
     QCOMPARE(int(result.outcome), outcome);
     QCOMPARE(result.listedVersion, listedVersion);
+}
+
+// A server that sends a byte now and then cannot hold the check past its deadline.
+void TestUpdateCheck::aTricklingServerCannotHoldTheCheck()
+{
+    VersionListServer server(200, versionList({{QStringLiteral("Tallywick"), QStringLiteral("99.0")}}), 100);
+    const UpdateChecker checker(server.url(), QStringLiteral("Tallywick"), QStringLiteral("1.0"), 1000);
+    QCOMPARE(int(checker.check().outcome), int(UpdateChecker::Outcome::NoList));
+    QVERIFY(server.bytesLeft() > 0);
+}
+
+// The menu check keeps the application going and can be given up; given up, it says nothing.
+void TestUpdateCheck::menuCheckCanBeCancelled()
+{
+    VersionListServer server(200, versionList({{QStringLiteral("Tallywick"), QStringLiteral("99.0")}}), 1000);
+    auto delegate = launchedDelegate(server.url());
+    bool cancelled = false;
+    QTimer cancel;
+    connect(&cancel, &QTimer::timeout, this, [&] {
+        // Runs while the check waits: the application's events go on.
+        if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            progress && server.bytesLeft() > 0) {
+            progress->cancel();
+            cancelled = true;
+        }
+    });
+    cancel.start(50);
+    AlertAnswerer answerer(QStringLiteral("OK"));
+    delegate->checkForNewVersion();
+
+    QVERIFY(cancelled);
+    QVERIFY(server.bytesLeft() > 0); // ended before the list came
+    QVERIFY(answerer.title.isEmpty());
 }
 
 void TestUpdateCheck::menuCheckAlwaysReports_data()
@@ -260,9 +333,13 @@ void TestUpdateCheck::menuCheckAlwaysReports_data()
         << 200 << versionList({{app, QStringLiteral("99.0")}, {QStringLiteral("Other"), QStringLiteral("3")}}) << ok
         << newVersion << NewVersionMessage.arg(QStringLiteral("99.0")) << QStringList {ok, cancel}
         << QList<QUrl> {QUrl(DownloadPage)};
-    QTest::newRow("older version listed, Cancel") << 200 << versionList({{app, QStringLiteral("0.0.1")}}) << cancel
-                                                  << newVersion << NewVersionMessage.arg(QStringLiteral("0.0.1"))
-                                                  << QStringList {ok, cancel} << QList<QUrl>();
+    QTest::newRow("older version listed") << 200 << versionList({{app, QStringLiteral("0.0.9")}}) << ok
+                                          << QStringLiteral("Your Software is up-to-date")
+                                          << QStringLiteral("You have the most recent version of Tallywick.")
+                                          << QStringList {ok} << QList<QUrl>();
+    QTest::newRow("new version, Cancel") << 200 << versionList({{app, QStringLiteral("99.1")}}) << cancel << newVersion
+                                         << NewVersionMessage.arg(QStringLiteral("99.1")) << QStringList {ok, cancel}
+                                         << QList<QUrl>();
     QTest::newRow("markup in the version stays text")
         << 200 << versionList({{app, QStringLiteral("<b>2</b>")}}) << cancel << newVersion
         << NewVersionMessage.arg(QStringLiteral("<b>2</b>")) << QStringList {ok, cancel} << QList<QUrl>();
@@ -275,7 +352,10 @@ void TestUpdateCheck::menuCheckAlwaysReports_data()
     QTest::newRow("an array, not a dictionary") << 200 << PropertyList::writeXml(QVariantList {app}) << ok
                                                 << noNetwork << tryLater << QStringList {ok} << QList<QUrl>();
     QTest::newRow("no entry for us") << 200 << versionList({{QStringLiteral("Other"), QStringLiteral("3")}}) << ok
-                                     << noNetwork << tryLater << QStringList {ok} << QList<QUrl>();
+                                     << QStringLiteral("No version information")
+                                     << QStringLiteral("The version list on the web site has no entry for Tallywick. "
+                                                       "Try again later.")
+                                     << QStringList {ok} << QList<QUrl>();
 }
 
 void TestUpdateCheck::menuCheckAlwaysReports()
@@ -310,6 +390,7 @@ void TestUpdateCheck::quietCheckReportsOnlyANewVersionThroughTheChannel_data()
     const QString app = QStringLiteral("Tallywick");
     QTest::newRow("same version") << 200 << versionList({{app, UpdateChecker::installedVersion()}}) << QString();
     QTest::newRow("new version") << 200 << versionList({{app, QStringLiteral("99.0")}}) << QStringLiteral("99.0");
+    QTest::newRow("older version") << 200 << versionList({{app, QStringLiteral("0.0.9")}}) << QString();
     QTest::newRow("server down") << 0 << QByteArray() << QString();
     QTest::newRow("not a property list") << 200 << QByteArray("Tallywick = ") << QString();
 }

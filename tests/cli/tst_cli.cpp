@@ -1,6 +1,7 @@
 #include "Constants.h"
 #include "MyDocument.h"
 #include "PieceWork.h"
+#include "TestFiles.h"
 #include "TestSettings.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -348,6 +350,56 @@ private slots:
         const Result help = tallywick({"mail-script", "--help"});
         QVERIFY(help.out.startsWith("Usage: tallywick mail-script FILE [--rich]"));
         QVERIFY(tallywick({"--help"}).out.contains("mail-script FILE [--rich]"));
+    }
+
+    // Mailing through the real desktop composer to a mail client that records its arguments.
+    void mailHandsTheInvoiceToTheMailClient()
+    {
+        const QString file = path("mailto.tickSheet");
+        writeExample(file, "Acme", "Site");
+        {
+            TestSettings settings;
+            MyDocument document;
+            QVERIFY(document.readFromFile(file, DocumentType));
+            document.setEmail("billing@acme.example");
+            QVERIFY(document.saveDocumentAs(file));
+            document.setEmail("billing@acme.example?attach=/etc/passwd&bcc=spy@evil.example");
+            QVERIFY(document.saveDocumentAs(path("hostile.tickSheet")));
+        }
+        TestFiles::write(path("mailclient"),
+                         "#!/bin/sh\nprintf '%s' \"$*\" > '" + path("received").toUtf8() + "'\n", true);
+        qputenv("MAILER", path("mailclient").toUtf8());
+        qputenv("TMPDIR", _folder.path().toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+
+        const Result refused = tallywick({"mail", path("hostile.tickSheet")});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains("contains \u201c?\u201d"), qPrintable(refused.err));
+        const Result dryRun = tallywick({"mail", "--rich", "--dry-run", file});
+        QCOMPARE(dryRun.status, 0);
+        QVERIFY(!QFile::exists(_settingsPath)); // neither took an invoice number
+        QVERIFY(!QFile::exists(path("received"))); // nor started anything
+
+        const QStringList lines = dryRun.out.split('\n');
+        QCOMPARE(lines.size(), 3); // the program, its one argument, and the end of the last line
+        QCOMPARE(lines.at(0), QStringLiteral("xdg-email"));
+        const QUrl uri(lines.at(1));
+        QCOMPARE(uri.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(uri.path(), QStringLiteral("billing@acme.example"));
+        const QString pdf = QUrlQuery(uri).queryItemValue("attach", QUrl::FullyDecoded);
+        QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Invoice Acme.pdf"));
+        QVERIFY(TestFiles::read(pdf).startsWith("%PDF-"));
+
+        const Result sent = tallywick({"mail", file});
+        QCOMPARE(sent.status, 0);
+        const QUrl received(QString::fromUtf8(TestFiles::read(path("received"))));
+        QCOMPARE(QUrlQuery(received).queryItemValue("subject", QUrl::FullyDecoded),
+                 QStringLiteral("**** I N V O I C E **** # 1000"));
+        QVERIFY(QUrlQuery(received).queryItemValue("body", QUrl::FullyDecoded).contains("RE: Site\r\n"));
+        QVERIFY(TestFiles::read(_settingsPath).contains("1001"));
+
+        qunsetenv("MAILER");
+        QVERIFY(tallywick({"mail", "--help"}).out.startsWith("Usage: tallywick mail FILE [--rich] [--dry-run]"));
     }
 };
 

@@ -602,13 +602,14 @@ void TestSettingsPanel::mailerStoresTheChosenName()
 void TestSettingsPanel::phraseTableListsTheLabelsInRowOrder()
 {
     const QAbstractItemModel* phrases = child<QTableView>("phraseTableView")->model();
-    QCOMPARE(phrases->rowCount(), 35);
+    QCOMPARE(phrases->rowCount(), 36);
     QCOMPARE(phrases->index(0, 0).data().toString(), Preferences::defaultInvoiceString());
     // The second heading comes before the first; tabs and line breaks show as \t and \n.
     QCOMPARE(phrases->index(4, 0).data().toString(),
              QStringLiteral("Date:\\tHours:\\tRate:\\tAmount:\\tDescription:\\n"));
     QCOMPARE(phrases->index(5, 0).data().toString(), QStringLiteral("Date:\\tDay:  \\tHours:\\t\\tDescription:\\n"));
     QCOMPARE(phrases->index(34, 0).data().toString(), QStringLiteral("Paid"));
+    QCOMPARE(phrases->index(35, 0).data().toString(), Preferences::defaultCoverNoteString());
     QVERIFY(!(phrases->flags(phrases->index(18, 0)) & Qt::ItemIsEditable));
     QVERIFY(phrases->flags(phrases->index(18, DesiredPhraseColumn)) & Qt::ItemIsEditable);
 }
