@@ -151,7 +151,7 @@ QString MyDocument::totalsString(const WorkList& list, const MoneyFormatter& for
     // Unlike the tables, the totals share one column, so any negative rate shifts every line.
     const bool negatives = anyNegativesIn(list);
     const bool hasExpenses = !splitWorkLists(list).second.isEmpty();
-    const auto line = [&](const QString& label, float value, bool money) {
+    const auto line = [&](const QString& label, double value, bool money) {
         return QStringLiteral("\t\t\t") + label + QStringLiteral(":\t") + formatTotal(value, formatter, money, negatives);
     };
 
