@@ -139,6 +139,7 @@ private:
     // Writes the client field being typed in to the document, leaving the cursor in it.
     void endFieldEditing();
     void editCell(const std::shared_ptr<PieceWork>& work, const QString& identifier);
+    void keepFocusOffDelete(QWidget* used);
     int selectedRow() const;
 
     QList<QLineEdit*> editableFields() const;
