@@ -166,9 +166,9 @@ void TestExport::lineOfEveryColumn_data()
                return session(at(9, 0), at(10, 0), 20, "Calls");
            })
         << "Acme\tWeb\t05.03.2004\t09:00:00\t10:00:00\t1.00\t20.00\t20.00\tCalls\tNo";
-    QTest::newRow("tab and line break in the description written unchanged")
-        << MakeEntry([] { return session(at(9, 0), at(10, 0), 20, "a\tb\nc"); })
-        << "Acme\tWeb\t03/05/2004\t09:00:00\t10:00:00\t1.00\t20.00\t20.00\ta\tb\nc\tNo";
+    QTest::newRow("tab, CR and LF in the description: one space each")
+        << MakeEntry([] { return session(at(9, 0), at(10, 0), 20, "a\tb\r\nc\nd"); })
+        << "Acme\tWeb\t03/05/2004\t09:00:00\t10:00:00\t1.00\t20.00\t20.00\ta b  c d\tNo";
 }
 
 void TestExport::lineOfEveryColumn()
@@ -179,6 +179,13 @@ void TestExport::lineOfEveryColumn()
     const auto acme = document("Acme", "Web", {make()});
 
     QCOMPARE(exportOf(*acme, everyColumn()), expected + QLatin1Char('\n'));
+    // Breaks in the names split no record either.
+    acme->setClientName("Acme\r\nCorp");
+    acme->setProjectName("W\te\nb");
+    const QString text = exportOf(*acme, everyColumn());
+    QCOMPARE(text.count(u'\n'), 1);
+    QCOMPARE(text.count(u'\t'), 9);
+    QVERIFY(text.startsWith("Acme  Corp\tW e b\t"));
 }
 
 void TestExport::decimalCommaTouchesOnlyNumbers()
