@@ -240,11 +240,15 @@ StyledText MyDocument::richInvoiceString()
     StyledText text(coreString(true), TextAttributes(font, alignedStyle(ParagraphStyle::Left)));
     text.insert(0, attStringForImagePath(logoPath));
 
-    if (const auto title = text.find(Preferences::invoiceString())) {
+    // A label of blanks only would be found in some other line and style that one instead.
+    const auto findLabel = [&text](const QString& label) {
+        return label.trimmed().isEmpty() ? std::nullopt : text.find(label);
+    };
+    if (const auto title = findLabel(Preferences::invoiceString())) {
         text.setFont(font, *title);
         text.setParagraphStyle(alignedStyle(ParagraphStyle::Centered), *title);
     }
-    if (const auto date = text.find(dateString()))
+    if (const auto date = findLabel(dateString()))
         text.setParagraphStyle(alignedStyle(ParagraphStyle::Right), *date);
 
     if (ignoreMoney())
