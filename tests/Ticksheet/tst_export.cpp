@@ -92,6 +92,7 @@ private slots:
     void headingLineUsesTheUsersLabels();
     void lineOfEveryColumn_data();
     void lineOfEveryColumn();
+    void breaksInNamesBecomeSpaces();
     void decimalCommaTouchesOnlyNumbers();
     void severalDocumentsInClientThenProjectOrder();
     void everyBoxUntickedGivesEmptyLines();
@@ -179,13 +180,20 @@ void TestExport::lineOfEveryColumn()
     const auto acme = document("Acme", "Web", {make()});
 
     QCOMPARE(exportOf(*acme, everyColumn()), expected + QLatin1Char('\n'));
-    // Breaks in the names split no record either.
-    acme->setClientName("Acme\r\nCorp");
-    acme->setProjectName("W\te\nb");
-    const QString text = exportOf(*acme, everyColumn());
-    QCOMPARE(text.count(u'\n'), 1);
-    QCOMPARE(text.count(u'\t'), 9);
-    QVERIFY(text.startsWith("Acme  Corp\tW e b\t"));
+}
+
+// Breaks in the names split no record either: one line, as many fields as the heading.
+void TestExport::breaksInNamesBecomeSpaces()
+{
+    const auto acme = document("Acme\r\nCorp", "W\te\nb", {session(at(9, 0), at(10, 0), 20, "Calls")});
+    ExportColumns withHeadings = ExportColumns::all();
+    withHeadings.setSaveHeaders(true);
+
+    const QStringList lines = exportOf(*acme, withHeadings).split(u'\n');
+
+    QCOMPARE(lines.size(), 3); // heading, record, and the end of the last line
+    QCOMPARE(lines.at(1).count(u'\t'), lines.at(0).count(u'\t'));
+    QVERIFY(lines.at(1).startsWith("Acme  Corp\tW e b\t"));
 }
 
 void TestExport::decimalCommaTouchesOnlyNumbers()
