@@ -332,7 +332,8 @@ void TestVelmorTableView::releaseWhereThereIsNoRow()
     makeTable(3);
     const int x = cellCentre(grabbedRow, 0).x();
 
-    dragRow(QPoint(x, _table->rowViewportPosition(grabbedRow) + grabY), QPoint(release.x() < 0 ? x : release.x(), release.y()));
+    const QPoint releasedAt(release.x() < 0 ? x : release.x(), release.y());
+    dragRow(QPoint(x, _table->rowViewportPosition(grabbedRow) + grabY), releasedAt);
 
     QCOMPARE(_mover->deposits, deposits);
     const int target = deposits.isEmpty() ? grabbedRow : deposits.first().second;
