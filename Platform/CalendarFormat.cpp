@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList& englishWeekdays()
@@ -183,6 +185,26 @@ bool readDirective(QChar directive, Reader& reader, Fields& fields, CalendarForm
     }
 }
 
+// The local date-time showing this wall-clock time. Where the clocks skip an hour, a time inside
+// the gap is taken with the offset from before it, which lands as far past the gap as it was into
+// it (02:30 becomes 03:30); where they repeat an hour, the first occurrence is taken. A written
+// time is thus never lost, and the answer does not depend on how the C library guesses.
+QDateTime localDateTime(const QDate& date, const QTime& time)
+{
+    constexpr qint64 Day = 86400;
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    const auto offsetAt = [](qint64 instant) { return QDateTime::fromSecsSinceEpoch(instant).offsetFromUtc(); };
+    // Offsets change at most once within a day on either side.
+    const qint64 before = wall - offsetAt(wall - Day);
+    const qint64 after = wall - offsetAt(wall + Day);
+    for (const qint64 candidate : {std::min(before, after), std::max(before, after)}) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(candidate);
+        if (local.date() == date && local.time() == time)
+            return local;
+    }
+    return QDateTime::fromSecsSinceEpoch(before);
+}
+
 QDateTime assemble(const Fields& fields)
 {
     int hour = fields.hour;
@@ -198,8 +220,7 @@ QDateTime assemble(const Fields& fields)
     const QTime time(hour, fields.minute, fields.second);
     if (!date.isValid() || !time.isValid())
         return {};
-    QDateTime result(date, time);
-    return result.isValid() ? result : QDateTime();
+    return localDateTime(date, time);
 }
 
 } // namespace

@@ -257,11 +257,16 @@ QString DocumentWindowController::withDocumentExtension(const QString& path)
     const QString extended = path + u'.' + TWKFileType;
     if (!QFileInfo::exists(extended))
         return extended;
+    return confirmReplacing(extended) ? extended : QString();
+}
+
+bool DocumentWindowController::confirmReplacing(const QString& path)
+{
     const int answer = Alert::run(localized("%1 already exists. Do you want to replace it?")
-                                      .arg(quoted(QFileInfo(extended).fileName())),
+                                      .arg(quoted(QFileInfo(path).fileName())),
                                   localized("Replacing it will overwrite its current contents."),
                                   localized("Replace"), localized("Cancel", "VelmorStrings"));
-    return answer == 0 ? extended : QString();
+    return answer == 0;
 }
 
 QStringList DocumentWindowController::runOpenPanel(QWidget* parent)

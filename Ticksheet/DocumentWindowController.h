@@ -44,6 +44,9 @@ public:
     static QString fileFilter();
     // The paths chosen in the open dialog; none when cancelled.
     static QStringList runOpenPanel(QWidget* parent);
+    // Asks whether the existing file at path may be replaced; true when the user says so. For
+    // names a save dialog extended after it was closed, so it could not ask itself.
+    static bool confirmReplacing(const QString& path);
 
     // The document commands by name ("saveDocument", "undo", ...); null for an unknown name.
     QAction* action(const QString& name) const;

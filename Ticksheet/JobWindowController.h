@@ -90,7 +90,7 @@ public:
     void removeView(QWidget* view);
     void restoreView(QWidget* view);
     bool isInWindow(const QWidget* view) const;
-    void setValue(float value, QLineEdit* field, bool money);
+    void setValue(double value, QLineEdit* field, bool money);
     void addOrRemoveFormatters(const QString& decimalSeparator);
     void addFormatterIfNecessary(QLineEdit* field, bool money);
     void updateFormatter(QLineEdit* field, const QString& pattern, const QString& thousands, const QString& decimal);
@@ -139,6 +139,7 @@ private:
     // Writes the client field being typed in to the document, leaving the cursor in it.
     void endFieldEditing();
     void editCell(const std::shared_ptr<PieceWork>& work, const QString& identifier);
+    void keepFocusOffDelete(QWidget* used);
     int selectedRow() const;
 
     QList<QLineEdit*> editableFields() const;

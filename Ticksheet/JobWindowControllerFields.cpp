@@ -117,7 +117,7 @@ void JobWindowController::updateTotalsAndReload()
     _model->reload();
 }
 
-void JobWindowController::setValue(float value, QLineEdit* field, bool money)
+void JobWindowController::setValue(double value, QLineEdit* field, bool money)
 {
     const MyDocument* client = clientDocument();
     if (!client)

@@ -14,6 +14,7 @@
 #include "ui_Document.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 
 namespace {
@@ -76,6 +77,7 @@ void JobWindowController::newPieceWorkAction()
     selectWork(work);
     pauseOthersAsNeeded(work);
     editCell(work, QStringLiteral("DESCRIPTION"));
+    keepFocusOffDelete(ui->newSessionButton);
 }
 
 void JobWindowController::addLineItemAction()
@@ -108,6 +110,16 @@ void JobWindowController::pauseOrResumeAction()
         work->pause();
     }
     validatePauseButton();
+    keepFocusOffDelete(ui->pauseButton);
+}
+
+// A button turned off under the focus hands it on along the row of buttons, to Delete at worst,
+// where one stray Space removes the entry; the focus goes to the table instead.
+void JobWindowController::keepFocusOffDelete(QWidget* used)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == ui->deleteButton || (focused == used && !used->isEnabled()))
+        ui->tableView->setFocus(Qt::OtherFocusReason);
 }
 
 void JobWindowController::pauseOthersAsNeeded(const std::shared_ptr<PieceWork>& work)

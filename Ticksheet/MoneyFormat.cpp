@@ -63,23 +63,23 @@ MoneyFormatter MoneyFormat::moneyFormatter() const
     return MoneyFormatter(moneyPattern(), _decimalSeparator, _thousandsSeparator);
 }
 
-QString MoneyFormat::formatMoney(float value) const
+QString MoneyFormat::formatMoney(double value) const
 {
     return pad(numberFormatter().format(value));
 }
 
-QString MoneyFormat::formatFloat(float value) const
+QString MoneyFormat::formatFloat(double value) const
 {
     return fix(numberFormatter().format(value));
 }
 
-QString MoneyFormat::formattedValue(float value, bool money) const
+QString MoneyFormat::formattedValue(double value, bool money) const
 {
     const MoneyFormatter formatter = money ? moneyFormatter() : numberFormatter();
     return fix(formatter.format(value));
 }
 
-QString MoneyFormat::formatTotal(float value, const MoneyFormatter& formatter, bool money,
+QString MoneyFormat::formatTotal(double value, const MoneyFormatter& formatter, bool money,
                                  bool checkParen) const
 {
     const int width = money ? defaultWidth : floatWithoutMoneyPadLength();

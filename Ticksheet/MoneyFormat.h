@@ -28,13 +28,13 @@ public:
     MoneyFormatter moneyFormatter() const;
 
     // Number text right-aligned in the default width, with the symbol.
-    QString formatMoney(float value) const;
+    QString formatMoney(double value) const;
     // Number text with no symbol and no alignment.
-    QString formatFloat(float value) const;
-    QString formattedValue(float value, bool money) const;
+    QString formatFloat(double value) const;
+    QString formattedValue(double value, bool money) const;
     // One aligned totals line; plain amounts end in the same column as amounts
     // with a leading symbol.
-    QString formatTotal(float value, const MoneyFormatter& formatter, bool money,
+    QString formatTotal(double value, const MoneyFormatter& formatter, bool money,
                         bool checkParen) const;
     int floatWithoutMoneyPadLength() const;
 

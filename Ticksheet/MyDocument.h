@@ -121,10 +121,10 @@ public:
     MoneyFormatter numberFormatter() const;
     MoneyFormatter moneyFormatter() const;
     QString moneyFormat() const;
-    QString formatMoney(float value) const;
-    QString formatFloat(float value) const;
-    QString formattedValue(float value, bool money) const;
-    QString formatTotal(float value, const MoneyFormatter& formatter, bool money, bool checkParen) const;
+    QString formatMoney(double value) const;
+    QString formatFloat(double value) const;
+    QString formattedValue(double value, bool money) const;
+    QString formatTotal(double value, const MoneyFormatter& formatter, bool money, bool checkParen) const;
     int floatWithoutMoneyPadLength() const;
     QString pad(const QString& text, int width, bool money, bool checkParen) const;
     QString pad(const QString& text, int width, bool money) const;
@@ -142,36 +142,36 @@ public:
     static QDateTime startOfDayOn(const QDateTime& dateTime);
     static QDateTime endOfDayOn(const QDateTime& dateTime);
 
-    float hoursInWorkList(const WorkList& list) const;
-    float totalEarnedInWorkList(const WorkList& list) const;
-    float totalExpensesInWorkList(const WorkList& list) const;
-    float totalExpensesTaxableInList(const WorkList& list) const;
-    float totalExpensesAndEarnedInWorkList(const WorkList& list) const;
-    float totalEquityInList(const WorkList& list) const;
-    float totalCashInList(const WorkList& list) const;
-    float totalSharesInWorkList(const WorkList& list) const;
-    float totalTaxedInWorkList(const WorkList& list) const;
-    float totalGrandTotalInWorkList(const WorkList& list) const;
-    float totalUnpaidInWorkList(const WorkList& list) const;
-    float amountPaidInWorkList(const WorkList& list) const;
+    double hoursInWorkList(const WorkList& list) const;
+    double totalEarnedInWorkList(const WorkList& list) const;
+    double totalExpensesInWorkList(const WorkList& list) const;
+    double totalExpensesTaxableInList(const WorkList& list) const;
+    double totalExpensesAndEarnedInWorkList(const WorkList& list) const;
+    double totalEquityInList(const WorkList& list) const;
+    double totalCashInList(const WorkList& list) const;
+    double totalSharesInWorkList(const WorkList& list) const;
+    double totalTaxedInWorkList(const WorkList& list) const;
+    double totalGrandTotalInWorkList(const WorkList& list) const;
+    double totalUnpaidInWorkList(const WorkList& list) const;
+    double amountPaidInWorkList(const WorkList& list) const;
     QString sharesInWorkList(const WorkList& list) const;
 
-    float total(bool all) const;
-    float taxableAmount(bool all) const;
-    float equityEarned(bool all) const;
-    float cashEarned(bool all) const;
-    float grandTotal(bool all) const;
-    float cashOwed(bool all) const;
-    float sharesEarned(bool all) const;
-    float amountPaid() const;
+    double total(bool all) const;
+    double taxableAmount(bool all) const;
+    double equityEarned(bool all) const;
+    double cashEarned(bool all) const;
+    double grandTotal(bool all) const;
+    double cashOwed(bool all) const;
+    double sharesEarned(bool all) const;
+    double amountPaid() const;
 
-    float total() const;
-    float totalOwed(bool all) const;
-    float workOnlyTotal(bool all) const;
-    float totalHours(bool all) const;
-    float totalExpenses(bool all) const;
-    float untaxableSubtotal(bool all) const;
-    float cashEarnedPlusTax(bool all) const;
+    double total() const;
+    double totalOwed(bool all) const;
+    double workOnlyTotal(bool all) const;
+    double totalHours(bool all) const;
+    double totalExpenses(bool all) const;
+    double untaxableSubtotal(bool all) const;
+    double cashEarnedPlusTax(bool all) const;
     static float twoPlaceRoundedFloat(float value);
     bool workIsInThisMonth(const PieceWork& work) const;
     QString expensesInWorkList(const WorkList& list) const;
@@ -230,14 +230,14 @@ public:
     static QString dateFormat();
     QString clientAndProject() const;
     static QString summaryHeaderFor(const QList<MyDocument*>& documents);
-    static float hoursSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
-    static float expensesSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
-    static float earnedSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
-    static float taxSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
-    static float totalSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
-    static float unpaidSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
-    static float sharesSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
-    static float cashSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
+    static double hoursSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
+    static double expensesSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
+    static double earnedSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
+    static double taxSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
+    static double totalSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
+    static double unpaidSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
+    static double sharesSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
+    static double cashSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end);
     void summarize(const QList<MyDocument*>& documents, const QDate& start, const QDate& end, StyledText& target,
                    bool isGrandTotal) const;
     void summarizeDates(const QDate& start, const QDate& end, StyledText& target) const;
@@ -272,10 +272,10 @@ private:
     bool isOwnFile(const QString& path) const;
 
     // Totals arithmetic on sums already taken (MyDocumentTotals.cpp).
-    float equityOn(float earned) const;
-    float taxOn(float earned, float taxableExpenses) const;
-    float unpaidOn(float earned, float expenses, float taxableExpenses) const;
-    float paidOn(float expenses, float earnings, float tax) const;
+    double equityOn(double earned) const;
+    double taxOn(double earned, double taxableExpenses) const;
+    double unpaidOn(double earned, double expenses, double taxableExpenses) const;
+    double paidOn(double expenses, double earnings, double tax) const;
 
     QList<ClientWindow*> _windowControllers;
     QPageLayout _pageLayout;

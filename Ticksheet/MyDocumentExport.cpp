@@ -65,10 +65,24 @@ const std::array<ExportColumn, 10> Columns {{
      }},
 }};
 
+// A tab or line break inside a value would split the record; each becomes one space.
+QString cleaned(QString value)
+{
+    for (QChar& c : value) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return value;
+}
+
 // Every ticked column keeps its tab even when its value is empty, so the columns stay aligned.
 void appendLine(QString& text, const QStringList& fields)
 {
-    text += fields.join(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\t');
+        text += cleaned(fields.at(i));
+    }
     text += QLatin1Char('\n');
 }
 

@@ -401,24 +401,30 @@ MyDocument* MyDocument::cloneDocumentAction()
 
 // Imported entries are copies: an entry has one owner, and the other document (open or opened
 // here) keeps its own. This document's own file is never imported into itself.
+// The document's own file stands for the document as it is now, as any other open document does;
+// copies of its entries as they were before this import are appended. Nothing imported, no step.
 int MyDocument::importRecordsInFiles(const QStringList& paths)
 {
+    const WorkList own = _workList;
     WorkList combined = _workList;
     for (const QString& path : paths) {
-        if (isOwnFile(path))
-            continue;
-        Document* opened = DocumentController::shared().openDocumentWithContentsOfFile(path, false);
-        auto* other = qobject_cast<MyDocument*>(opened);
-        if (!other || other == this) {
-            if (!opened)
-                qWarning("The records of \"%s\" cannot be imported: %s", qPrintable(path),
-                         qPrintable(DocumentController::shared().lastError()));
-            continue;
+        const WorkList* source = isOwnFile(path) ? &own : nullptr;
+        if (!source) {
+            Document* opened = DocumentController::shared().openDocumentWithContentsOfFile(path, false);
+            auto* other = qobject_cast<MyDocument*>(opened);
+            if (!other) {
+                if (!opened)
+                    qWarning("The records of \"%s\" cannot be imported: %s", qPrintable(path),
+                             qPrintable(DocumentController::shared().lastError()));
+                continue;
+            }
+            source = other == this ? &own : &other->_workList;
         }
-        for (const auto& entry : other->_workList)
+        for (const auto& entry : *source)
             combined.append(entry->copy());
     }
-    setWorkList(combined);
+    if (combined.size() != _workList.size())
+        setWorkList(combined);
     return static_cast<int>(_workList.size());
 }
 

@@ -151,7 +151,7 @@ QString MyDocument::totalsString(const WorkList& list, const MoneyFormatter& for
     // Unlike the tables, the totals share one column, so any negative rate shifts every line.
     const bool negatives = anyNegativesIn(list);
     const bool hasExpenses = !splitWorkLists(list).second.isEmpty();
-    const auto line = [&](const QString& label, float value, bool money) {
+    const auto line = [&](const QString& label, double value, bool money) {
         return QStringLiteral("\t\t\t") + label + QStringLiteral(":\t") + formatTotal(value, formatter, money, negatives);
     };
 
@@ -240,11 +240,15 @@ StyledText MyDocument::richInvoiceString()
     StyledText text(coreString(true), TextAttributes(font, alignedStyle(ParagraphStyle::Left)));
     text.insert(0, attStringForImagePath(logoPath));
 
-    if (const auto title = text.find(Preferences::invoiceString())) {
+    // A label of blanks only would be found in some other line and style that one instead.
+    const auto findLabel = [&text](const QString& label) {
+        return label.trimmed().isEmpty() ? std::nullopt : text.find(label);
+    };
+    if (const auto title = findLabel(Preferences::invoiceString())) {
         text.setFont(font, *title);
         text.setParagraphStyle(alignedStyle(ParagraphStyle::Centered), *title);
     }
-    if (const auto date = text.find(dateString()))
+    if (const auto date = findLabel(dateString()))
         text.setParagraphStyle(alignedStyle(ParagraphStyle::Right), *date);
 
     if (ignoreMoney())

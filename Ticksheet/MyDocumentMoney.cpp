@@ -67,22 +67,22 @@ QString MyDocument::moneyFormat() const
     return moneyFormatValue().moneyPattern();
 }
 
-QString MyDocument::formatMoney(float value) const
+QString MyDocument::formatMoney(double value) const
 {
     return moneyFormatValue().formatMoney(value);
 }
 
-QString MyDocument::formatFloat(float value) const
+QString MyDocument::formatFloat(double value) const
 {
     return moneyFormatValue().formatFloat(value);
 }
 
-QString MyDocument::formattedValue(float value, bool money) const
+QString MyDocument::formattedValue(double value, bool money) const
 {
     return moneyFormatValue().formattedValue(value, money);
 }
 
-QString MyDocument::formatTotal(float value, const MoneyFormatter& formatter, bool money, bool checkParen) const
+QString MyDocument::formatTotal(double value, const MoneyFormatter& formatter, bool money, bool checkParen) const
 {
     return moneyFormatValue().formatTotal(value, formatter, money, checkParen);
 }

@@ -13,7 +13,7 @@
 namespace {
 
 using Documents = QList<MyDocument*>;
-using DocumentTotal = float (MyDocument::*)(const WorkList&) const;
+using DocumentTotal = double (MyDocument::*)(const WorkList&) const;
 
 bool moneyIgnored()
 {
@@ -72,9 +72,9 @@ QString summaryRow(const QStringList& values, bool equity)
 }
 
 // Each document adds its own total of its entries in the span, last document first.
-float sumOver(const Documents& documents, const QDate& start, const QDate& end, DocumentTotal total)
+double sumOver(const Documents& documents, const QDate& start, const QDate& end, DocumentTotal total)
 {
-    float sum = 0;
+    double sum = 0;
     for (auto document = documents.crbegin(); document != documents.crend(); ++document) {
         if (!*document)
             continue;
@@ -174,42 +174,42 @@ QString MyDocument::summaryHeaderFor(const QList<MyDocument*>& documents)
     return summaryHeader(equityNeeded(documents));
 }
 
-float MyDocument::hoursSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
+double MyDocument::hoursSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
 {
     return sumOver(documents, start, end, &MyDocument::hoursInWorkList);
 }
 
-float MyDocument::expensesSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
+double MyDocument::expensesSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
 {
     return sumOver(documents, start, end, &MyDocument::totalExpensesInWorkList);
 }
 
-float MyDocument::earnedSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
+double MyDocument::earnedSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
 {
     return sumOver(documents, start, end, &MyDocument::totalEarnedInWorkList);
 }
 
-float MyDocument::taxSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
+double MyDocument::taxSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
 {
     return sumOver(documents, start, end, &MyDocument::totalTaxedInWorkList);
 }
 
-float MyDocument::totalSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
+double MyDocument::totalSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
 {
     return sumOver(documents, start, end, &MyDocument::totalGrandTotalInWorkList);
 }
 
-float MyDocument::unpaidSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
+double MyDocument::unpaidSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
 {
     return sumOver(documents, start, end, &MyDocument::totalUnpaidInWorkList);
 }
 
-float MyDocument::sharesSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
+double MyDocument::sharesSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
 {
     return sumOver(documents, start, end, &MyDocument::totalSharesInWorkList);
 }
 
-float MyDocument::cashSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
+double MyDocument::cashSummary(const QList<MyDocument*>& documents, const QDate& start, const QDate& end)
 {
     return sumOver(documents, start, end, &MyDocument::totalCashInList);
 }

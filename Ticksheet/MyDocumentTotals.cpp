@@ -4,9 +4,8 @@
 #include "Rounding.h"
 #include "SettingsStore.h"
 
-// The float and double steps below are deliberate: invoices printed by earlier versions must
-// come out to the same cent, so every sum runs from the last entry to the first and each
-// addition and product stays in single precision unless a cast says otherwise.
+// Every sum runs from the last entry to the first. The entries' own rates and amounts are floats;
+// sums and the figures made from them are doubles (see Rounding.h).
 
 namespace {
 
@@ -36,11 +35,11 @@ void forEachFromLast(const WorkList& list, Selection selection, Visit visit)
 // The money sums of a list, all taken in one walk. Each sum sees the same additions in the
 // same order as a walk of its own would.
 struct ListSums {
-    float sessionAmounts = 0; // sessions' amounts, before cents
-    float expenses = 0;       // line items' prices
-    float taxableExpenses = 0;
-    float untaxedExpenses = 0;
-    float amounts = 0;        // every entry's amount or price, before cents
+    double sessionAmounts = 0; // sessions' amounts, before cents
+    double expenses = 0;       // line items' prices
+    double taxableExpenses = 0;
+    double untaxedExpenses = 0;
+    double amounts = 0;        // every entry's amount or price, before cents
 };
 
 ListSums sumsOf(const WorkList& list, Selection selection = Selection::All)
@@ -48,7 +47,7 @@ ListSums sumsOf(const WorkList& list, Selection selection = Selection::All)
     ListSums sums;
     forEachFromLast(list, selection, [&sums](const PieceWork& work) {
         if (work.isLineItem()) {
-            const float price = work.rate();
+            const double price = termOf(work.rate());
             sums.expenses += price;
             if (work.taxable())
                 sums.taxableExpenses += price;
@@ -56,7 +55,7 @@ ListSums sumsOf(const WorkList& list, Selection selection = Selection::All)
                 sums.untaxedExpenses += price;
             sums.amounts += price;
         } else {
-            const float amount = work.amount(); // 0 while the session runs
+            const double amount = termOf(work.amount()); // 0 while the session runs
             sums.sessionAmounts += amount;
             sums.amounts += amount;
         }
@@ -64,19 +63,18 @@ ListSums sumsOf(const WorkList& list, Selection selection = Selection::All)
     return sums;
 }
 
-// Each addition in double, the running sum kept as a float. A running session counts the hours
-// it holds so far.
-float hoursOf(const WorkList& list, Selection selection = Selection::All)
+// A running session counts the hours it holds so far.
+double hoursOf(const WorkList& list, Selection selection = Selection::All)
 {
-    float hours = 0;
+    double hours = 0;
     forEachFromLast(list, selection, [&hours](const PieceWork& work) {
         if (!work.isLineItem())
-            hours = static_cast<float>(static_cast<double>(hours) + work.actualTimeOnJob());
+            hours += work.actualTimeOnJob();
     });
     return hours;
 }
 
-float earnedOf(const ListSums& sums)
+double earnedOf(const ListSums& sums)
 {
     return centsOf(sums.sessionAmounts);
 }
@@ -165,110 +163,105 @@ QDateTime MyDocument::endOfDayOn(const QDateTime& dateTime)
 
 // Totals over a list ----------------------------------------------------------------------------
 
-float MyDocument::equityOn(float earned) const
+double MyDocument::equityOn(double earned) const
 {
-    const float equity = static_cast<float>(static_cast<double>(earned) * (static_cast<double>(_equityPercent) / 100));
-    return centsOf(equity);
+    return centsOf(earned * (termOf(_equityPercent) / 100));
 }
 
 // Tax on the cash, or on the gross earnings when the setting says so, plus taxable expenses.
-float MyDocument::taxOn(float earned, float taxableExpenses) const
+double MyDocument::taxOn(double earned, double taxableExpenses) const
 {
     if (!_taxable)
         return 0;
     const bool taxGross = SettingsStore::shared().boolForKey(TaxGrossIncome);
-    const float base = taxGross ? earned : earned - equityOn(earned);
-    const float taxed = (base + taxableExpenses) * _taxRate;
-    return centsOf(static_cast<double>(taxed) / 100);
+    const double base = taxGross ? earned : earned - equityOn(earned);
+    return centsOf((base + taxableExpenses) * termOf(_taxRate) / 100);
 }
 
-float MyDocument::hoursInWorkList(const WorkList& list) const
+double MyDocument::hoursInWorkList(const WorkList& list) const
 {
     return hoursOf(list);
 }
 
-float MyDocument::totalEarnedInWorkList(const WorkList& list) const
+double MyDocument::totalEarnedInWorkList(const WorkList& list) const
 {
     return earnedOf(sumsOf(list));
 }
 
-float MyDocument::totalExpensesInWorkList(const WorkList& list) const
+double MyDocument::totalExpensesInWorkList(const WorkList& list) const
 {
     return sumsOf(list).expenses;
 }
 
-float MyDocument::totalExpensesTaxableInList(const WorkList& list) const
+double MyDocument::totalExpensesTaxableInList(const WorkList& list) const
 {
     return sumsOf(list).taxableExpenses;
 }
 
-float MyDocument::totalExpensesAndEarnedInWorkList(const WorkList& list) const
+double MyDocument::totalExpensesAndEarnedInWorkList(const WorkList& list) const
 {
     return centsOf(sumsOf(list).amounts);
 }
 
-float MyDocument::totalEquityInList(const WorkList& list) const
+double MyDocument::totalEquityInList(const WorkList& list) const
 {
     return equityOn(totalEarnedInWorkList(list));
 }
 
-float MyDocument::totalCashInList(const WorkList& list) const
+double MyDocument::totalCashInList(const WorkList& list) const
 {
-    const float earned = totalEarnedInWorkList(list);
+    const double earned = totalEarnedInWorkList(list);
     return earned - equityOn(earned);
 }
 
-float MyDocument::totalSharesInWorkList(const WorkList& list) const
+double MyDocument::totalSharesInWorkList(const WorkList& list) const
 {
     if (_shareCost == 0)
         return 0;
-    const float equity = totalEarnedInWorkList(list) * _equityPercent;
-    return static_cast<float>(static_cast<double>(equity) / 100 / static_cast<double>(_shareCost));
+    return totalEarnedInWorkList(list) * termOf(_equityPercent) / 100 / termOf(_shareCost);
 }
 
-float MyDocument::totalTaxedInWorkList(const WorkList& list) const
+double MyDocument::totalTaxedInWorkList(const WorkList& list) const
 {
     const ListSums sums = sumsOf(list);
     return taxOn(earnedOf(sums), sums.taxableExpenses);
 }
 
 // Cash plus expenses plus tax on both; always taxes the cash and leaves the equity out.
-float MyDocument::totalGrandTotalInWorkList(const WorkList& list) const
+double MyDocument::totalGrandTotalInWorkList(const WorkList& list) const
 {
     const ListSums sums = sumsOf(list);
-    const float earned = earnedOf(sums);
-    const float cash = earned - equityOn(earned);
-    const float rate = _taxable ? _taxRate : 0;
-    const float taxedExpenses = sums.taxableExpenses * rate;
-    return static_cast<float>(static_cast<double>(cash) * (1 + static_cast<double>(rate) / 100)
-                              + static_cast<double>(sums.expenses) + static_cast<double>(taxedExpenses) / 100);
+    const double earned = earnedOf(sums);
+    const double cash = earned - equityOn(earned);
+    const double rate = _taxable ? termOf(_taxRate) : 0;
+    return cash * (1 + rate / 100) + sums.expenses + sums.taxableExpenses * rate / 100;
 }
 
 // Cash, expenses and tax of the unpaid entries.
-float MyDocument::unpaidOn(float earned, float expenses, float taxableExpenses) const
+double MyDocument::unpaidOn(double earned, double expenses, double taxableExpenses) const
 {
-    const float cash = earned - equityOn(earned);
+    const double cash = earned - equityOn(earned);
     return cash + expenses + taxOn(earned, taxableExpenses);
 }
 
 // The paid earnings are not rounded to cents before the equity is taken from them.
-float MyDocument::paidOn(float expenses, float earnings, float tax) const
+double MyDocument::paidOn(double expenses, double earnings, double tax) const
 {
-    const float equity = centsOf(static_cast<double>(earnings * _equityPercent) / 100);
-    float amount = (expenses + earnings) - equity;
+    const double equity = centsOf(earnings * termOf(_equityPercent) / 100);
+    double amount = (expenses + earnings) - equity;
     if (_taxable)
         amount += tax;
     return centsOf(amount);
 }
 
-float MyDocument::totalUnpaidInWorkList(const WorkList& list) const
+double MyDocument::totalUnpaidInWorkList(const WorkList& list) const
 {
     const ListSums unpaid = sumsOf(list, Selection::Unpaid);
     return unpaidOn(earnedOf(unpaid), unpaid.expenses, unpaid.taxableExpenses);
 }
 
 // The tax added is the tax of the whole list given, paid or not.
-float MyDocument::amountPaidInWorkList(const WorkList& list) const
+double MyDocument::amountPaidInWorkList(const WorkList& list) const
 {
     const ListSums paid = sumsOf(list, Selection::Paid);
     return paidOn(paid.expenses, paid.sessionAmounts, totalTaxedInWorkList(list));
@@ -276,7 +269,7 @@ float MyDocument::amountPaidInWorkList(const WorkList& list) const
 
 QString MyDocument::sharesInWorkList(const WorkList& list) const
 {
-    return QString::asprintf("%2.2f", static_cast<double>(totalSharesInWorkList(list)));
+    return QString::asprintf("%2.2f", totalSharesInWorkList(list));
 }
 
 // Document totals -------------------------------------------------------------------------------
@@ -284,96 +277,96 @@ QString MyDocument::sharesInWorkList(const WorkList& list) const
 // The client window asks for these after every change, so each walks the work list once and
 // selects entries as it goes; the results equal the formulas over list(all).
 
-float MyDocument::total(bool all) const
+double MyDocument::total(bool all) const
 {
     return centsOf(sumsOf(_workList, listSelection(all)).amounts);
 }
 
-float MyDocument::taxableAmount(bool all) const
+double MyDocument::taxableAmount(bool all) const
 {
     const ListSums sums = sumsOf(_workList, listSelection(all));
     return taxOn(earnedOf(sums), sums.taxableExpenses);
 }
 
-float MyDocument::equityEarned(bool all) const
+double MyDocument::equityEarned(bool all) const
 {
     return equityOn(earnedOf(sumsOf(_workList, listSelection(all))));
 }
 
 // Unlike the cash of a list, this includes the expenses.
-float MyDocument::cashEarned(bool all) const
+double MyDocument::cashEarned(bool all) const
 {
     const ListSums sums = sumsOf(_workList, listSelection(all));
     return centsOf(sums.amounts) - equityOn(earnedOf(sums));
 }
 
-float MyDocument::grandTotal(bool /*all*/) const
+double MyDocument::grandTotal(bool /*all*/) const
 {
     const ListSums sums = sumsOf(_workList);
-    const float total = centsOf(sums.amounts);
-    const float tax = taxOn(earnedOf(sums), sums.taxableExpenses);
+    const double total = centsOf(sums.amounts);
+    const double tax = taxOn(earnedOf(sums), sums.taxableExpenses);
     return centsOf(total + tax);
 }
 
 // U of the unpaid entries, whose unpaid part is themselves.
-float MyDocument::cashOwed(bool /*all*/) const
+double MyDocument::cashOwed(bool /*all*/) const
 {
     const ListSums unpaid = sumsOf(_workList, Selection::Unpaid);
     return unpaidOn(earnedOf(unpaid), unpaid.expenses, unpaid.taxableExpenses);
 }
 
-float MyDocument::sharesEarned(bool all) const
+double MyDocument::sharesEarned(bool all) const
 {
     if (_shareCost == 0)
         return 0;
-    return equityEarned(all) / _shareCost;
+    return equityEarned(all) / termOf(_shareCost);
 }
 
 // P of the paid entries: their paid part is themselves, so the tax is theirs too.
-float MyDocument::amountPaid() const
+double MyDocument::amountPaid() const
 {
     const ListSums paid = sumsOf(_workList, Selection::Paid);
     return paidOn(paid.expenses, paid.sessionAmounts, taxOn(earnedOf(paid), paid.taxableExpenses));
 }
 
-float MyDocument::total() const
+double MyDocument::total() const
 {
     return total(true);
 }
 
-float MyDocument::totalOwed(bool all) const
+double MyDocument::totalOwed(bool all) const
 {
     return total(all);
 }
 
-float MyDocument::workOnlyTotal(bool all) const
+double MyDocument::workOnlyTotal(bool all) const
 {
     return earnedOf(sumsOf(_workList, listSelection(all)));
 }
 
-float MyDocument::totalHours(bool all) const
+double MyDocument::totalHours(bool all) const
 {
     return hoursOf(_workList, listSelection(all));
 }
 
-float MyDocument::totalExpenses(bool all) const
+double MyDocument::totalExpenses(bool all) const
 {
     return sumsOf(_workList, listSelection(all)).expenses;
 }
 
-float MyDocument::untaxableSubtotal(bool all) const
+double MyDocument::untaxableSubtotal(bool all) const
 {
     return sumsOf(_workList, listSelection(all)).untaxedExpenses;
 }
 
-float MyDocument::cashEarnedPlusTax(bool all) const
+double MyDocument::cashEarnedPlusTax(bool all) const
 {
     return cashEarned(all) + taxableAmount(all);
 }
 
 float MyDocument::twoPlaceRoundedFloat(float value)
 {
-    return centsOf(value);
+    return static_cast<float>(centsOf(value));
 }
 
 bool MyDocument::workIsInThisMonth(const PieceWork& work) const

@@ -12,6 +12,7 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -92,6 +93,11 @@ QDateTime storedTime(const QDateTime& dateTime)
 double roundToHundredths(double value)
 {
     return std::rint(value * 100) / 100;
+}
+
+double hoursFrom(const QDateTime& from, const QDateTime& to)
+{
+    return static_cast<double>(from.secsTo(to)) / 3600;
 }
 
 // The numbers of the file: blanks, an optional sign, digits with an optional "." and fraction, an
@@ -291,12 +297,15 @@ void PieceWork::setEndTime(const QDateTime& endTime)
 // yet, so undoing the end of a running session gives its time back as 0.
 void PieceWork::recomputeTimeOnJob()
 {
-    if (!_startTime.isValid() || !_endTime.isValid()) {
-        _timeOnJob = 0;
-        return;
-    }
-    const double seconds = static_cast<double>(_startTime.secsTo(_endTime));
-    _timeOnJob = std::rint(seconds / 36) / 100;
+    _timeOnJob = hoursBetween(_startTime, _endTime);
+}
+
+double PieceWork::hoursBetween(const QDateTime& start, const QDateTime& end)
+{
+    if (!start.isValid() || !end.isValid())
+        return 0;
+    const double seconds = static_cast<double>(start.secsTo(end));
+    return std::rint(seconds / 36) / 100;
 }
 
 void PieceWork::setTimeOnJob(double hours)
@@ -416,8 +425,9 @@ void PieceWork::pause()
     UndoManager* undo = undoManager();
     if (undo)
         undo->disableUndoRegistration();
-    setEndTime(Clock::now());
+    // Paused before the end arrives, so the windows it refreshes never see a finished session.
     _isPaused = true;
+    setEndTime(nowToNearestMinute(false));
     if (undo)
         undo->enableUndoRegistration();
 }
@@ -427,9 +437,39 @@ void PieceWork::resume()
     if (!_isPaused)
         return;
     if (_endTime.isValid())
-        _downTime += static_cast<double>(_endTime.secsTo(Clock::now())) / 3600;
+        _downTime = storedHours(_downTime + hoursFrom(_endTime, storedTime(nowToNearestMinute(false))));
     _isPaused = false;
     _endTime = QDateTime();
+}
+
+PieceWork::Timing PieceWork::timing() const
+{
+    return {_startTime, _endTime, _timeOnJob, _downTime, _isPaused};
+}
+
+void PieceWork::setTiming(const Timing& timing)
+{
+    recordUndo([old = this->timing()](PieceWork& work) { work.setTiming(old); });
+    _startTime = timing.start;
+    _endTime = timing.end;
+    _timeOnJob = timing.timeOnJob;
+    _downTime = timing.downTime;
+    _isPaused = timing.paused;
+    refreshWindows();
+    nameAction("End Time Change");
+}
+
+void PieceWork::endAt(const QDateTime& end)
+{
+    Timing next = timing();
+    next.end = storedTime(end);
+    if (_isPaused && _endTime.isValid())
+        next.downTime += std::max(0.0, hoursFrom(_endTime, next.end)); // the break lasted until the end
+    next.paused = false;
+    next.timeOnJob = hoursBetween(next.start, next.end);
+    next.downTime = storedHours(std::clamp(next.downTime, 0.0, std::max(0.0, next.timeOnJob)));
+    if (next != timing())
+        setTiming(next);
 }
 
 void PieceWork::setHoursOnJob(double hours)
@@ -447,11 +487,15 @@ void PieceWork::setHoursOnJob(double hours)
         ++h;
         m = 0;
     }
-    _downTime = 0;
-    _isPaused = false;
-    if (!_startTime.isValid())
-        _startTime = storedTime(nowToNearestMinute(false));
-    setEndTime(_startTime.addSecs(h * 3600 + m * 60));
+    Timing next = timing();
+    next.downTime = 0;
+    next.paused = false;
+    if (!next.start.isValid())
+        next.start = storedTime(nowToNearestMinute(false));
+    next.end = next.start.addSecs(h * 3600 + m * 60);
+    next.timeOnJob = hoursBetween(next.start, next.end);
+    if (next != timing())
+        setTiming(next);
 }
 
 double PieceWork::actualTimeOnJob() const
@@ -730,6 +774,11 @@ float PieceWork::floatFromText(const QString& text)
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         return 0.0f;
     return static_cast<float>(value);
+}
+
+double PieceWork::storedHours(double hours)
+{
+    return floatFromText(cFormat("%f", hours));
 }
 
 // Minutes ------------------------------------------------------------------------------------

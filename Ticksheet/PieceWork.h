@@ -70,10 +70,16 @@ public:
     void setIsPaused(bool isPaused);
     void setRateSetAsZero(bool rateSetAsZero);
 
-    // Timing.
+    // Timing. The moments recorded here are whole minutes, as the file keeps them, so nothing a
+    // window shows changes after a save and a reopen.
     void pause();
     void resume();
+    // Ends the session the given number of hours after its start; breaks and the paused state are
+    // dropped within the same undo step.
     void setHoursOnJob(double hours);
+    // Ends the session at a typed end. A paused session counts its break only up to that end, and
+    // breaks never exceed the session; one undo step restores the times, the breaks and the pause.
+    void endAt(const QDateTime& end);
     bool canBePaused() const;
     double actualTimeOnJob() const;
     float amount() const;
@@ -118,6 +124,9 @@ public:
     // float reads as 0.
     static float floatFromText(const QString& text);
 
+    // Hours of down time as the file gives them back ("%f", read as a float).
+    static double storedHours(double hours);
+
     // Seconds dropped (raised to the next minute when roundUp) unless already zero.
     static QDateTime dateToNearestMinute(const QDateTime& dateTime, bool roundUp);
     static QDateTime nowToNearestMinute(bool roundUp);
@@ -126,8 +135,21 @@ public:
     explicit PieceWork(WithoutStartTime);
 
 private:
+    // The fields a timing change touches, taken and restored as one undo step.
+    struct Timing {
+        QDateTime start;
+        QDateTime end;
+        double timeOnJob = 0;
+        double downTime = 0;
+        bool paused = false;
+        bool operator==(const Timing&) const = default;
+    };
+    Timing timing() const;
+    void setTiming(const Timing& timing);
+
     void inheritOwnerRate() const;
     void recomputeTimeOnJob();
+    static double hoursBetween(const QDateTime& start, const QDateTime& end);
     QString toComma(const QString& text) const;
 
     UndoManager* undoManager() const;

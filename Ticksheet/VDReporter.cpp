@@ -3,6 +3,7 @@
 #include "Alert.h"
 #include "AppDelegate.h"
 #include "AppKernel/MainApp.h"
+#include "DocumentWindowController.h"
 #include "FileManagerExtensions.h"
 #include "FileWriter.h"
 #include "Localized.h"
@@ -13,11 +14,14 @@
 #include "WindowFrameAutosave.h"
 #include "Workspace.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryFile>
@@ -25,6 +29,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -189,7 +196,36 @@ void VDReporter::printInvoiceAction()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    text->document()->print(&printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        qWarning("Cannot print: the printer could not be started");
+        return;
+    }
+    // The painter starts at the corner of the space inside the margins.
+    const QRectF inside(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+    paintPages(painter, inside, [&printer] { printer.newPage(); });
+}
+
+// The text keeps the width of its widest line (at most the width given) and sits in the middle
+// of that width; each page starts at the top.
+void VDReporter::paintPages(QPainter& painter, const QRectF& area, const std::function<void()>& newPage) const
+{
+    const std::unique_ptr<QTextDocument> pages(text->document()->clone());
+    pages->documentLayout()->setPaintDevice(painter.device());
+    pages->setTextWidth(area.width());
+    const qreal width = std::min(std::ceil(pages->idealWidth()), area.width());
+    pages->setPageSize(QSizeF(width, area.height()));
+    const qreal left = area.left() + (area.width() - width) / 2;
+    const int count = pages->pageCount();
+    for (int page = 0; page < count; ++page) {
+        if (page > 0)
+            newPage();
+        const QRectF shown(0, page * area.height(), width, area.height());
+        painter.save();
+        painter.translate(left, area.top() - shown.top());
+        pages->drawContents(&painter, shown);
+        painter.restore();
+    }
 }
 
 void VDReporter::printDocument()
@@ -272,7 +308,11 @@ void VDReporter::saveInvoiceAction()
         return;
 
     const SaveFormat format = formats.value(filters.indexOf(dialog.selectedNameFilter()), formats.first());
-    const QString path = pathWithExtension(dialog.selectedFiles().constFirst(), format);
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QString path = pathWithExtension(chosen, format);
+    // The dialog asked about the name as typed; about the name it gets here, nobody has yet.
+    if (path != chosen && QFileInfo::exists(path) && !DocumentWindowController::confirmReplacing(path))
+        return;
     QString reason;
     if (!writeText(path, format, &reason)) {
         Alert::run(localized("Cannot Save"),

@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class MyDocument;
 class QMimeData;
+class QPainter;
+class QRectF;
 class QTextEdit;
 class QToolBar;
 class StyledText;
@@ -49,6 +52,10 @@ public:
     // The path with the format's extension added when it lacks it; plain text forces none.
     static QString pathWithExtension(const QString& path, SaveFormat format);
     bool writeText(const QString& path, SaveFormat format, QString* errorString = nullptr) const;
+
+    // Draws the text on the pages of the painter's device, each page within area (device pixels,
+    // painter coordinates), centred across it; newPage is called between pages.
+    void paintPages(QPainter& painter, const QRectF& area, const std::function<void()>& newPage) const;
 
     // A private clipboard holding the text as RTF (without the logo line) and as plain text.
     std::unique_ptr<QMimeData> getPboard() const;

@@ -3,6 +3,7 @@
 #include "DescriptionList.h"
 #include "MyDocument.h"
 #include "TypedTimeReader.h"
+#include "UndoManager.h"
 #include "WorkTableController.h"
 
 #include <QRegularExpression>
@@ -170,9 +171,11 @@ bool WorkTableDataSource::setStopTime(const QVariant& value, PieceWork& work) co
     const TypedDate typed = readTypedDate(value, base, work, true);
     if (leavesEntryAlone(typed))
         return false;
-    if (work.isPaused())
-        work.resume();
-    work.setEndTime(typed.date);
+    QDateTime end = typed.date;
+    // 1:30 AM typed for a session that started at 10 PM ends it after midnight.
+    if (typed.timeOfDay && end < work.startTime())
+        end = end.addDays(1);
+    work.endAt(end);
     return true;
 }
 
@@ -183,9 +186,21 @@ bool WorkTableDataSource::setStartTime(const QVariant& value, PieceWork& work) c
     if (leavesEntryAlone(typed))
         return false;
     // A new start makes the old breaks meaningless, even when the time itself stays.
-    work.setDownTime(0);
-    work.setStartTime(typed.date);
+    asOneUndoStep([&work, &typed] {
+        work.setDownTime(0);
+        work.setStartTime(typed.date);
+    });
     return true;
+}
+
+void WorkTableDataSource::asOneUndoStep(const std::function<void()>& change) const
+{
+    UndoManager* undo = _document ? _document->undoManager() : nullptr;
+    if (undo)
+        undo->beginUndoGrouping();
+    change();
+    if (undo)
+        undo->endUndoGrouping();
 }
 
 void WorkTableDataSource::afterEdit(const QString& identifier, const std::shared_ptr<PieceWork>& work) const
@@ -227,7 +242,7 @@ WorkTableDataSource::TypedDate WorkTableDataSource::readTypedDate(const QVariant
     if (TypedTimeReader::meansNow(text))
         return {PieceWork::nowToNearestMinute(isEnd), from, false};
     if (const auto typed = parseDateString(text.toString(), from, work))
-        return {*typed, from, false};
+        return {*typed, from, false, true};
     if (!_controller)
         return {from, from, true};
     return {_controller->askForDate(from).value_or(QDateTime()), from, true};

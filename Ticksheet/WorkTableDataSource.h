@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class MyDocument;
@@ -64,6 +65,7 @@ private:
         QDateTime date; // invalid: no date to apply
         QDateTime base; // what the prompt opened on
         bool fromPrompt = false;
+        bool timeOfDay = false; // a time typed in the cell, placed on the entry's start day
     };
 
     std::shared_ptr<PieceWork> workAt(int row) const;
@@ -76,6 +78,8 @@ private:
     bool setStopTime(const QVariant& value, PieceWork& work) const;
     bool setStartTime(const QVariant& value, PieceWork& work) const;
     void afterEdit(const QString& identifier, const std::shared_ptr<PieceWork>& work) const;
+    // Runs a change of several fields as one undo step.
+    void asOneUndoStep(const std::function<void()>& change) const;
 
     QPointer<MyDocument> _document;
     WorkTableController* _controller;

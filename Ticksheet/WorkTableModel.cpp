@@ -154,9 +154,16 @@ bool WorkTableModel::setData(const QModelIndex& index, const QVariant& value, in
         applied = value.toInt() == Qt::Checked;
     else if (role != Qt::EditRole)
         return false;
+    else if (isUntouchedText(value, index))
+        return true; // an editor closed as it opened: re-reading its text must change nothing
     _dataSource.setObjectValue(applied, identifier, index.row());
     refreshRow(index.row());
     return true;
+}
+
+bool WorkTableModel::isUntouchedText(const QVariant& value, const QModelIndex& index) const
+{
+    return value.typeId() == QMetaType::QString && value.toString() == data(index, Qt::EditRole).toString();
 }
 
 // The window refreshes on every change it hears of; without one, at least the edited row shows it.

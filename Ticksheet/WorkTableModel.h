@@ -49,6 +49,8 @@ private:
     QVariant displayData(const QString& identifier, int row) const;
     QVariant linkIcon(int row) const;
     void refreshRow(int row);
+    // The text an editor hands back equals what the cell showed when it opened.
+    bool isUntouchedText(const QVariant& value, const QModelIndex& index) const;
 
     WorkTableDataSource _dataSource;
     int _rowCount = 0;

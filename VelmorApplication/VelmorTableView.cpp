@@ -462,12 +462,11 @@ void VelmorTableView::scrollToReveal(const QRect& contentRect)
 }
 
 // The row a release at pointer lands on: the row under it, else the row under the floating
-// picture's top-left corner; -1 (nothing moves) when the pointer left the table.
+// picture's top-left corner, which never leaves the table; -1 (nothing moves) when neither is
+// over a row.
 int VelmorTableView::dropRowAt(const QPoint& pointer) const
 {
-    if (!viewport()->rect().contains(pointer))
-        return -1;
-    const int row = rowAt(pointer.y());
+    const int row = viewport()->rect().contains(pointer) ? rowAt(pointer.y()) : -1;
     return row >= 0 ? row : rowAt(_floatingRect.top() - verticalOffset());
 }
 

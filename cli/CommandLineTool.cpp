@@ -250,7 +250,7 @@ int CommandLineTool::totals(const QStringList& arguments)
         return 1;
     const MyDocument& document = *documents.front();
     const WorkList list = document.workList();
-    const std::vector<std::pair<const char*, float>> figures {
+    const std::vector<std::pair<const char*, double>> figures {
         {"hoursInWorkList", document.hoursInWorkList(list)},
         {"totalEarnedInWorkList", document.totalEarnedInWorkList(list)},
         {"totalExpensesInWorkList", document.totalExpensesInWorkList(list)},

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-QString jsonNumber(float value)
+QString jsonNumber(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("null");

@@ -29,7 +29,8 @@ private slots:
     void formatEnglish();
     void parseEnglish_data();
     void parseEnglish();
-    void daylightSavingGap();
+    void daylightSaving_data();
+    void daylightSaving();
     void clockIsPinnedToWholeSeconds();
 };
 
@@ -111,16 +112,34 @@ void TestCalendarFormat::parseEnglish()
         QCOMPARE(parsed, expected);
 }
 
-void TestCalendarFormat::daylightSavingGap()
+void TestCalendarFormat::daylightSaving_data()
 {
-    const QString pattern = QStringLiteral("%m/%e/%Y %H:%M");
-    QVERIFY(!CalendarFormat::parse(QStringLiteral("04/4/2004 02:30"), pattern, CalendarFormat::Names::English).isValid());
-    QCOMPARE(CalendarFormat::format(local(2004, 4, 4, 2, 30), pattern, CalendarFormat::Names::English), QString());
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("utc");
 
-    // The repeated hour is a real time and reads back as written.
-    const QDateTime repeated = CalendarFormat::parse(QStringLiteral("10/31/2004 01:30"), pattern, CalendarFormat::Names::English);
-    QVERIFY(repeated.isValid());
-    QCOMPARE(CalendarFormat::format(repeated, pattern, CalendarFormat::Names::English), QStringLiteral("10/31/2004 01:30"));
+    // New York: clocks went from 02:00 to 03:00 on 4 April 2004 and 10 March 2024, and from 02:00
+    // back to 01:00 on 31 October 2004.
+    const auto utc = [](int year, int month, int day, int hour, int minute) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    QTest::newRow("in the gap: shifted forward by the gap") << "04/4/2004 02:30" << utc(2004, 4, 4, 7, 30);
+    QTest::newRow("start of the gap") << "03/10/2024 02:00" << utc(2024, 3, 10, 7, 0);
+    QTest::newRow("end of the gap") << "03/10/2024 03:00" << utc(2024, 3, 10, 7, 0);
+    QTest::newRow("repeated hour: its first occurrence") << "10/31/2004 01:30" << utc(2004, 10, 31, 5, 30);
+    QTest::newRow("after the repeated hour") << "10/31/2004 02:00" << utc(2004, 10, 31, 7, 0);
+    QTest::newRow("an ordinary summer time") << "07/4/2004 12:00" << utc(2004, 7, 4, 16, 0);
+}
+
+void TestCalendarFormat::daylightSaving()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, utc);
+    const QString pattern = QStringLiteral("%m/%e/%Y %H:%M");
+
+    const QDateTime parsed = CalendarFormat::parse(text, pattern, CalendarFormat::Names::English);
+
+    QVERIFY(parsed.isValid());
+    QCOMPARE(parsed.toSecsSinceEpoch(), utc.toSecsSinceEpoch());
 }
 
 void TestCalendarFormat::clockIsPinnedToWholeSeconds()

@@ -130,6 +130,7 @@ private slots:
     void pauseButtonFollowsTheSelection_data();
     void pauseButtonFollowsTheSelection();
     void pauseButtonPausesAndResumesAndDeleteIsUndoable();
+    void timingCommandsKeepTheFocusOffDelete();
     void newLineItemOpensItsAmountAndPausesNothing();
     void sharePriceIsSetOnlyWhenItChanges_data();
     void sharePriceIsSetOnlyWhenItChanges();
@@ -312,6 +313,40 @@ void TestClientWindow::pauseButtonPausesAndResumesAndDeleteIsUndoable()
     QVERIFY(!widget<QPushButton>(window, "deleteButton")->isEnabled());
     document.undoManager()->undo();
     QCOMPARE(document.workList(), WorkList {session});
+}
+
+// Pressing Space on Pause, on Resume and on New Session never leaves the focus on Delete, where
+// the next Space would remove the entry.
+void TestClientWindow::timingCommandsKeepTheFocusOffDelete()
+{
+    JobWindowController* window = openClient(QStringLiteral("Acme"));
+    MyDocument& document = *window->clientDocument();
+    const auto session = addSession(document, QStringLiteral("work"), Morning, 0);
+    window->window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(window->window()));
+    window->selectWork(session);
+    auto* pauseButton = widget<QPushButton>(window, "pauseButton");
+    auto* deleteButton = widget<QPushButton>(window, "deleteButton");
+    auto* newSessionButton = widget<QPushButton>(window, "newSessionButton");
+    const auto focusIsSafe = [&](QWidget* used) {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && focused != deleteButton
+            && (focused == used || focused == window->tableView() || window->tableView()->isAncestorOf(focused));
+    };
+
+    for (const char* step : {"pause", "resume"}) {
+        Clock::advance(600);
+        pauseButton->setFocus();
+        QTest::keyClick(pauseButton, Qt::Key_Space);
+        QVERIFY2(focusIsSafe(pauseButton), step);
+    }
+    QVERIFY(session->canBePaused());
+
+    newSessionButton->setFocus();
+    QTest::keyClick(newSessionButton, Qt::Key_Space);
+    QCOMPARE(document.workList().size(), 2);
+    QVERIFY(focusIsSafe(newSessionButton));
+    QVERIFY(session->isPaused());
 }
 
 void TestClientWindow::newLineItemOpensItsAmountAndPausesNothing()

@@ -538,20 +538,28 @@ void TestDocumentFile::importAppendsCopiesInOneStep()
     const int count = _document->importRecordsInFiles(
         {path("Three.tickSheet"), path("Own.tickSheet"), path("Missing.tickSheet"), path("Two.tickSheet")});
 
-    QCOMPARE(count, 9);
+    // Its own file gives copies of its own four entries, as another open document would.
+    QCOMPARE(count, 13);
     const WorkList combined = _document->workList();
-    QCOMPARE(combined.size(), 9);
+    QCOMPARE(combined.size(), 13);
     QCOMPARE(combined.at(4)->workDescription(), QStringLiteral("Three0"));
-    QCOMPARE(combined.at(7)->workDescription(), QStringLiteral("Edited in memory"));
+    QCOMPARE(combined.at(7)->workDescription(), QStringLiteral("Own0"));
+    QVERIFY(combined.at(7) != four.at(0));
+    QCOMPARE(combined.at(10)->workDescription(), QStringLiteral("Own3"));
+    QCOMPARE(combined.at(11)->workDescription(), QStringLiteral("Edited in memory"));
     for (const Entry& work : combined)
         QCOMPARE(work->owner(), _document.get());
-    QVERIFY(combined.at(7) != alreadyOpen->workList().at(0));
+    QVERIFY(combined.at(11) != alreadyOpen->workList().at(0));
     QCOMPARE(alreadyOpen->workList().at(0)->owner(), alreadyOpen);
     QCOMPARE(DocumentController::shared().documents().size(), documentsBefore + 1);
     QCOMPARE(_document->undoManager()->undoCount(), stepsBefore + 1);
 
     _document->undoManager()->undo();
     QCOMPARE(_document->workList(), four);
+
+    // Files that give nothing leave no step behind.
+    QCOMPARE(_document->importRecordsInFiles({path("Missing.tickSheet")}), 4);
+    QCOMPARE(_document->undoManager()->undoCount(), stepsBefore);
 }
 
 void TestDocumentFile::pageSetupRoundTrip_data()
@@ -709,9 +717,10 @@ void TestDocumentFile::archiveDatesAgreeWithTheCalendarFormat()
         if (expected.isValid())
             QCOMPARE(parsed.toSecsSinceEpoch(), expected.toSecsSinceEpoch());
     }
-    // Wall-clock times that fall in a gap read as nothing, as the calendar format has them.
+    // A wall-clock time in a gap is kept, moved past the gap by its length.
     if (zone == "America/New_York")
-        QVERIFY(!PieceWork::dateFromString("Sunday, 04 April 2004, 02:30 AM").isValid());
+        QCOMPARE(PieceWork::dateFromString("Sunday, 04 April 2004, 02:30 AM"),
+                 QDateTime(QDate(2004, 4, 4), QTime(3, 30)));
 }
 
 void TestDocumentFile::fileWriter_data()

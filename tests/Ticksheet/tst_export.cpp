@@ -92,6 +92,7 @@ private slots:
     void headingLineUsesTheUsersLabels();
     void lineOfEveryColumn_data();
     void lineOfEveryColumn();
+    void breaksInNamesBecomeSpaces();
     void decimalCommaTouchesOnlyNumbers();
     void severalDocumentsInClientThenProjectOrder();
     void everyBoxUntickedGivesEmptyLines();
@@ -166,9 +167,9 @@ void TestExport::lineOfEveryColumn_data()
                return session(at(9, 0), at(10, 0), 20, "Calls");
            })
         << "Acme\tWeb\t05.03.2004\t09:00:00\t10:00:00\t1.00\t20.00\t20.00\tCalls\tNo";
-    QTest::newRow("tab and line break in the description written unchanged")
-        << MakeEntry([] { return session(at(9, 0), at(10, 0), 20, "a\tb\nc"); })
-        << "Acme\tWeb\t03/05/2004\t09:00:00\t10:00:00\t1.00\t20.00\t20.00\ta\tb\nc\tNo";
+    QTest::newRow("tab, CR and LF in the description: one space each")
+        << MakeEntry([] { return session(at(9, 0), at(10, 0), 20, "a\tb\r\nc\nd"); })
+        << "Acme\tWeb\t03/05/2004\t09:00:00\t10:00:00\t1.00\t20.00\t20.00\ta b  c d\tNo";
 }
 
 void TestExport::lineOfEveryColumn()
@@ -179,6 +180,20 @@ void TestExport::lineOfEveryColumn()
     const auto acme = document("Acme", "Web", {make()});
 
     QCOMPARE(exportOf(*acme, everyColumn()), expected + QLatin1Char('\n'));
+}
+
+// Breaks in the names split no record either: one line, as many fields as the heading.
+void TestExport::breaksInNamesBecomeSpaces()
+{
+    const auto acme = document("Acme\r\nCorp", "W\te\nb", {session(at(9, 0), at(10, 0), 20, "Calls")});
+    ExportColumns withHeadings = ExportColumns::all();
+    withHeadings.setSaveHeaders(true);
+
+    const QStringList lines = exportOf(*acme, withHeadings).split(u'\n');
+
+    QCOMPARE(lines.size(), 3); // heading, record, and the end of the last line
+    QCOMPARE(lines.at(1).count(u'\t'), lines.at(0).count(u'\t'));
+    QVERIFY(lines.at(1).startsWith("Acme  Corp\tW e b\t"));
 }
 
 void TestExport::decimalCommaTouchesOnlyNumbers()

@@ -153,6 +153,7 @@ private slots:
     void everyInvoiceTakesTheNextNumber();
 
     void richInvoice();
+    void blankTitleLabelStylesNoOtherLine();
     void richInvoiceClosing_data();
     void richInvoiceClosing();
     void richInvoiceLogoChoice_data();
@@ -481,6 +482,23 @@ void TestInvoice::richInvoice()
     const qsizetype closing = invoice.find(DueNowSentence)->location;
     QCOMPARE(invoice.attributesAt(closing), TextAttributes(Preferences::reportFont(), ParagraphStyle()));
     QCOMPARE(invoice.attributesAt(invoice.find(Label)->location).font, Preferences::reportFont());
+}
+
+// A title label of blanks is no title: no line of the client's gets its place in the middle.
+void TestInvoice::blankTitleLabelStylesNoOtherLine()
+{
+    SettingsStore::shared().setValue(EuroDates, true);
+    SettingsStore::shared().setValue(Preferences::defaultInvoiceString(), QStringLiteral(" "));
+
+    const StyledText invoice = _document->richInvoiceString();
+
+    const QList<StyledText::Paragraph> paragraphs = invoice.paragraphs();
+    QVERIFY(paragraphs.size() > 3);
+    for (const StyledText::Paragraph& paragraph : paragraphs.mid(1)) // after the logo's
+        QVERIFY2(paragraph.style.alignment != ParagraphStyle::Centered,
+                 qPrintable(invoice.string().mid(paragraph.range.location, paragraph.range.length)));
+    QCOMPARE(invoice.paragraphStyleAt(invoice.find(QStringLiteral("Acme Corp"))->location),
+             MyDocument::defaultParagraphStyle());
 }
 
 void TestInvoice::richInvoiceClosing_data()

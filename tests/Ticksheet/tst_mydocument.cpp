@@ -379,7 +379,7 @@ void TestMyDocument::pauseAllOpenBut()
     _document->pauseAllOpenBut(kept);
     QVERIFY(other->isPaused());
     QVERIFY(third->isPaused());
-    QCOMPARE(other->endTime(), at(10, 0, 30));
+    QCOMPARE(other->endTime(), at(10, 0)); // to the minute, as the file keeps it
     QVERIFY(!kept->isPaused());
     QVERIFY(!kept->endTime().isValid());
     QCOMPARE(finished->endTime(), at(11, 0));

@@ -64,6 +64,7 @@ private slots:
     void setTimeOnJobRoundsToHundredths_data();
     void setTimeOnJobRoundsToHundredths();
     void pauseResumeAndEnd();
+    void timingSurvivesASave();
     void pauseAppliesOnlyToRunningSessions();
     void setHoursOnJob_data();
     void setHoursOnJob();
@@ -208,13 +209,14 @@ void TestPieceWork::pauseResumeAndEnd()
     UndoManager* undo = _document->undoManager();
     const int steps = undo->undoCount();
 
+    // The pause is recorded to the minute, as the file keeps it.
     Clock::setNow(at(10, 0, 30));
     work->pause();
     QVERIFY(work->isPaused());
-    QCOMPARE(work->endTime(), at(10, 0, 30));
-    QCOMPARE(work->timeOnJob(), 1.01);
+    QCOMPARE(work->endTime(), at(10, 0));
+    QCOMPARE(work->timeOnJob(), 1.0);
 
-    Clock::setNow(at(10, 30, 30));
+    Clock::setNow(at(10, 30, 50));
     work->resume();
     QVERIFY(!work->isPaused());
     QVERIFY(!work->endTime().isValid());
@@ -230,6 +232,36 @@ void TestPieceWork::pauseResumeAndEnd()
     QCOMPARE(work->timeOnJobString(), QStringLiteral("2.50"));
     QCOMPARE(work->amountString(), QStringLiteral("312.50"));
     QCOMPARE(undo->undoActionName(), QStringLiteral("End Time Change"));
+}
+
+// What the window shows of a session paused and resumed at odd seconds is what a save and a reopen
+// give back.
+void TestPieceWork::timingSurvivesASave()
+{
+    _document->setRate(95);
+    Clock::setNow(at(9, 0));
+    auto work = _document->addWork();
+    const auto shown = [](const PieceWork& entry) {
+        return QStringList {entry.timeOnJobString(), entry.amountString(), entry.endTimeString(),
+                            QString::number(entry.actualTimeOnJob(), 'g', 17)};
+    };
+    const auto reopened = [&work] {
+        auto copy = PieceWork::workWithPropertyListRepresentation(work->propertyListRepresentation());
+        copy->setRate(work->rate());
+        return copy;
+    };
+
+    Clock::setNow(at(9, 32, 40));
+    work->pause();
+    QCOMPARE(work->timeOnJobString(), QStringLiteral("0.53"));
+    QCOMPARE(shown(*reopened()), shown(*work));
+
+    Clock::setNow(at(9, 47, 10));
+    work->resume();
+    Clock::setNow(at(10, 20, 50));
+    work->pause();
+    QCOMPARE(shown(*reopened()), shown(*work));
+    QCOMPARE(reopened()->downTime(), work->downTime());
 }
 
 void TestPieceWork::pauseAppliesOnlyToRunningSessions()
@@ -283,6 +315,16 @@ void TestPieceWork::setHoursOnJob()
     QVERIFY(!work->isPaused());
     QCOMPARE(_document->undoManager()->undoCount(), 1);
     QCOMPARE(_document->undoManager()->undoActionName(), QStringLiteral("End Time Change"));
+
+    // Undo gives the pause and the break back with the end.
+    _document->undoManager()->undo();
+    QVERIFY(work->isPaused());
+    QCOMPARE(work->endTime(), at(9, 45));
+    QCOMPARE(work->downTime(), 0.25);
+    QCOMPARE(work->timeOnJob(), 0.75);
+    _document->undoManager()->redo();
+    QVERIFY(!work->isPaused());
+    QCOMPARE(work->timeOnJob(), timeOnJob);
 }
 
 void TestPieceWork::rateIsFixedAtTheFirstRead()
@@ -605,13 +647,32 @@ void TestPieceWork::timeOnJobFromTheFile_data()
     QTest::newRow("running session keeps Time") << QVariantMap {{"StartTime", start}, {"Time", "9.000000"}} << 9.0;
     QTest::newRow("Time is read in single precision")
         << QVariantMap {{"StartTime", start}, {"Time", "1.1"}} << static_cast<double>(1.1f);
+    // New York skipped 02:00 to 03:00 that night: the end reads as 03:30, an hour after the start.
+    QTest::newRow("end in the spring gap is kept")
+        << QVariantMap {{"StartTime", "Sunday, 10 March 2024, 01:30 AM"},
+                        {"EndTime", "Sunday, 10 March 2024, 02:30 AM"}}
+        << 1.0;
+    QTest::newRow("start in the spring gap is kept")
+        << QVariantMap {{"StartTime", "Sunday, 10 March 2024, 02:30 AM"},
+                        {"EndTime", "Sunday, 10 March 2024, 04:30 AM"}}
+        << 1.0;
+    // The repeated hour of the autumn reads as its first occurrence.
+    QTest::newRow("end in the repeated hour")
+        << QVariantMap {{"StartTime", "Sunday, 03 November 2024, 12:30 AM"},
+                        {"EndTime", "Sunday, 03 November 2024, 01:30 AM"}}
+        << 1.0;
 }
 
 void TestPieceWork::timeOnJobFromTheFile()
 {
     QFETCH(QVariantMap, dictionary);
     QFETCH(double, timeOnJob);
-    QCOMPARE(PieceWork::workWithPropertyListRepresentation(dictionary)->timeOnJob(), timeOnJob);
+    const auto work = PieceWork::workWithPropertyListRepresentation(dictionary);
+    QCOMPARE(work->timeOnJob(), timeOnJob);
+    // Every time written is kept and written back as it reads.
+    QCOMPARE(work->endTime().isValid(), dictionary.contains("EndTime"));
+    QCOMPARE(PieceWork::workWithPropertyListRepresentation(work->propertyListRepresentation())->timeOnJob(),
+             timeOnJob);
 }
 
 void TestPieceWork::numbersInTheFile_data()

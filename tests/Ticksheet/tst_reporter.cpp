@@ -16,13 +16,17 @@
 #include "TestSettings.h"
 #include "VDReporter.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -264,6 +268,58 @@ private slots:
         }
     }
 
+    void saveAsksBeforeReplacingWhatItNamed_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("answer");
+
+        QTest::newRow("RTF file kept") << "report" << "invoice.rtf" << "Cancel";
+        QTest::newRow("RTF file replaced") << "report" << "invoice.rtf" << "Replace";
+        QTest::newRow("RTFD package kept") << "rich invoice" << "invoice.rtfd" << "Cancel";
+    }
+
+    // The name typed has no extension; the file the save would write, with it, already exists.
+    void saveAsksBeforeReplacingWhatItNamed()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, existing);
+        QFETCH(QString, answer);
+        MyDocument* client = open(QStringLiteral("Acme"), QStringLiteral("Site"));
+        VDReporter* viewer = viewerOf(shown == QLatin1String("report") ? "Reporter" : "Invoicer");
+        if (shown == QLatin1String("report"))
+            reporter()->loadThisMonthsReportForDocument(client);
+        else
+            invoicer()->loadRichInvoiceForDocument(client);
+        const bool package = existing.endsWith(QLatin1String(".rtfd"));
+        const QString written = package ? path(existing + "/TXT.rtf") : path(existing);
+        if (package)
+            QVERIFY(QDir().mkpath(path(existing)));
+        TestFiles::write(written, "old");
+
+        const QString folder = _folder->path();
+        answerNextModal<QFileDialog>([folder](QFileDialog* dialog) {
+            dialog->selectNameFilter(dialog->nameFilters().value(0));
+            typeFileName(dialog, folder, QStringLiteral("invoice"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QString asked;
+        answerNextModal<QMessageBox>([&asked, answer](QMessageBox* alert) {
+            asked = alert->text();
+            for (QAbstractButton* button : alert->buttons()) {
+                if (button->text() == answer)
+                    button->click();
+            }
+        });
+        viewer->saveInvoiceAction();
+
+        QVERIFY2(asked.contains(existing), qPrintable(asked));
+        if (answer == QLatin1String("Cancel"))
+            QCOMPARE(TestFiles::read(written), QByteArray("old"));
+        else
+            QVERIFY(TestFiles::read(written).startsWith("{\\rtf"));
+    }
+
     void cancelledSaveWritesNothing()
     {
         invoicer()->loadInvoiceForDocument(open(QStringLiteral("Acme"), QStringLiteral("Site")));
@@ -285,6 +341,42 @@ private slots:
         answerNextModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
         invoicer()->printInvoiceAction(client);
         QCOMPARE(client->pageLayout().margins(QPageLayout::Point), QMarginsF(36, 36, 0, 18));
+    }
+
+    // The invoice is narrower than the space between the margins: it is printed in the middle.
+    void printCentresTheTextAcrossThePage()
+    {
+        invoicer()->loadInvoiceForDocument(open(QStringLiteral("Acme"), QStringLiteral("Site")));
+        VDReporter* viewer = viewerOf("Invoicer");
+        const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(36, 36, 0, 18),
+                                 QPageLayout::Point);
+        const int dpi = 72;
+        QImage paper(layout.fullRectPixels(dpi).size(), QImage::Format_RGB32);
+        paper.setDotsPerMeterX(qRound(dpi / 0.0254));
+        paper.setDotsPerMeterY(qRound(dpi / 0.0254));
+        paper.fill(Qt::white);
+        const QRect area = layout.paintRectPixels(dpi);
+        int pages = 1;
+        QPainter painter(&paper);
+        viewer->paintPages(painter, area, [&pages] { ++pages; });
+        painter.end();
+
+        int inkLeft = paper.width(), inkRight = -1;
+        for (int y = 0; y < paper.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(paper.constScanLine(y));
+            for (int x = 0; x < paper.width(); ++x) {
+                if (qGray(line[x]) < 160) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        }
+        QCOMPARE(pages, 1);
+        QVERIFY(inkRight > inkLeft);
+        const int leftGap = inkLeft - area.left();
+        const int rightGap = area.right() - inkRight;
+        QVERIFY2(leftGap > 10 && qAbs(leftGap - rightGap) <= 10,
+                 qPrintable(QStringLiteral("%1 left, %2 right").arg(leftGap).arg(rightGap)));
     }
 
     void clipboardHoldsRtfThenPlainText_data()

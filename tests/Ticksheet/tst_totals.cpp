@@ -1,8 +1,10 @@
 #include "Clock.h"
 #include "Constants.h"
+#include "MoneyFormatter.h"
 #include "MyDocument.h"
 #include "PieceWork.h"
 #include "SettingsStore.h"
+#include "StyledText.h"
 #include "TestSettings.h"
 
 #include <QtTest>
@@ -12,19 +14,19 @@
 #include <optional>
 
 using Entry = std::shared_ptr<PieceWork>;
-using DocumentFigure = std::function<float(const MyDocument&)>;
+using DocumentFigure = std::function<double(const MyDocument&)>;
 Q_DECLARE_METATYPE(DocumentFigure)
 
 namespace {
 
 // The figures of one list, named as in the formulas.
 struct ListFigures {
-    float E, X, XT, A, Q, C, S, T, G;
+    double E, X, XT, A, Q, C, S, T, G;
 };
 
 // The eight figures the client window shows.
 struct WindowFigures {
-    float total, tax, grandTotal, cashEarned, equityEarned, sharesEarned, cashOwed, cashPaid;
+    double total, tax, grandTotal, cashEarned, equityEarned, sharesEarned, cashOwed, cashPaid;
 };
 
 } // namespace
@@ -39,10 +41,11 @@ QDateTime at(QDate date, int hour, int minute, int second = 0)
     return QDateTime(date, QTime(hour, minute, second));
 }
 
-// Nine significant digits tell every float apart, so equal texts mean equal values, not nearly equal.
-QString exact(float value)
+// Seventeen significant digits tell every double apart, so equal texts mean equal values, not
+// nearly equal.
+QString exact(double value)
 {
-    return QString::number(static_cast<double>(value), 'g', 9);
+    return QString::number(value, 'g', 17);
 }
 
 QString describe(const ListFigures& f)
@@ -135,7 +138,7 @@ private slots:
     void centsHalvesToEven_data();
     void centsHalvesToEven();
     void figuresRoundWithTheSameRule();
-    void sumsRunFromTheLastEntryInSinglePrecision();
+    void totalsKeepEveryCentAtAnySize();
     void negativeRatesKeepTheirSign();
     void emptyListGivesZeros();
     void dayBounds_data();
@@ -235,9 +238,9 @@ void TestTotals::workedExample()
 void TestTotals::documentOperations_data()
 {
     QTest::addColumn<DocumentFigure>("figure");
-    QTest::addColumn<float>("expected");
+    QTest::addColumn<double>("expected");
 
-    auto row = [](const char* name, DocumentFigure figure, float expected) {
+    auto row = [](const char* name, DocumentFigure figure, double expected) {
         QTest::newRow(name) << figure << expected;
     };
     // Without the flag the document totals cover the unpaid entries: the 2-hour session and the
@@ -270,7 +273,7 @@ void TestTotals::documentOperations_data()
 void TestTotals::documentOperations()
 {
     QFETCH(DocumentFigure, figure);
-    QFETCH(float, expected);
+    QFETCH(double, expected);
     fillWorkedExample();
     setTaxGrossIncome(false);
 
@@ -353,28 +356,69 @@ void TestTotals::figuresRoundWithTheSameRule()
     _document->setWorkList({session(at(day, 9, 0), 60, 0.125f), lineItem(at(day, 12, 0), 0.25f, false)});
     const WorkList all = _document->workList();
 
-    QCOMPARE(exact(_document->totalEarnedInWorkList(all)), exact(0.12f));
-    QCOMPARE(exact(_document->totalExpensesAndEarnedInWorkList(all)), exact(0.38f));
+    QCOMPARE(exact(_document->totalEarnedInWorkList(all)), exact(0.12));
+    QCOMPARE(exact(_document->totalExpensesAndEarnedInWorkList(all)), exact(0.38));
     // Expenses are never rounded.
     _document->setWorkList({lineItem(at(day, 12, 0), 0.125f, true)});
     QCOMPARE(exact(_document->totalExpensesInWorkList(_document->workList())), exact(0.125f));
-    QCOMPARE(exact(_document->total(true)), exact(0.12f));
+    QCOMPARE(exact(_document->total(true)), exact(0.12));
 }
 
-void TestTotals::sumsRunFromTheLastEntryInSinglePrecision()
+// Three years of sessions at whole-dollar rates plus expenses: every amount is whole cents, so the
+// exact figures are integer sums of what the entries show. A float total of this size cannot even
+// hold the cents.
+void TestTotals::totalsKeepEveryCentAtAnySize()
 {
-    // 2^24 + 1 is not a float: taken last first in single precision each 1 is lost, while a
-    // first-to-last or a double sum keeps both.
-    const QDate day(2004, 3, 2);
-    _document->setWorkList({lineItem(at(day, 9, 0), 1, true), lineItem(at(day, 10, 0), 1, true),
-                            lineItem(at(day, 11, 0), 16777216, true), session(at(day, 12, 0), 60, 1),
-                            session(at(day, 13, 0), 60, 1), session(at(day, 14, 0), 60, 16777216)});
+    setTaxGrossIncome(false);
+    _document->setEquityPercent(0);
+    _document->setTaxRate(8.25f);
+    const int rates[] = {88, 95, 110, 125, 137};
+    const QDate first(2021, 1, 4);
+    WorkList entries;
+    qint64 earned = 0, expenses = 0, taxableExpenses = 0; // cents
+    for (int i = 0; i < 1000; ++i) {
+        const QDateTime start = at(first.addDays(i + i / 10), 8 + i % 5, 0);
+        if (i % 10 == 9) {
+            const qint64 price = 500 + (i * 1237) % 30000;
+            const bool taxable = i % 20 == 9;
+            entries << lineItem(start, static_cast<float>(price) / 100, taxable);
+            expenses += price;
+            taxableExpenses += taxable ? price : 0;
+            continue;
+        }
+        const int rate = rates[i % 5];
+        Entry work = session(start, 30 + (i * 37) % 400, static_cast<float>(rate));
+        const qint64 shownHundredths = qRound64(work->timeOnJobString().toDouble() * 100);
+        earned += rate * shownHundredths;
+        entries << work;
+    }
+    _document->setWorkList(entries);
     const WorkList all = _document->workList();
 
-    QCOMPARE(exact(_document->totalExpensesInWorkList(all)), exact(16777216));
-    QCOMPARE(exact(_document->totalExpensesTaxableInList(all)), exact(16777216));
-    QCOMPARE(exact(_document->totalEarnedInWorkList(all)), exact(16777216));
-    QCOMPARE(exact(_document->totalExpensesAndEarnedInWorkList(all)), exact(33554432));
+    // Tax and grand total in ten-thousandths of a cent; no half cent anywhere, so rounding is plain.
+    const qint64 taxTimes10000 = (earned + taxableExpenses) * 825;
+    const qint64 grandTimes10000 = earned * 10825 + expenses * 10000 + taxableExpenses * 825;
+    QVERIFY(taxTimes10000 % 10000 != 5000 && grandTimes10000 % 10000 != 5000);
+    const qint64 tax = (taxTimes10000 + 5000) / 10000;
+    QVERIFY(earned + expenses > 20000000); // beyond what a float holds to the cent
+
+    const auto cents = [](double value) { return qRound64(value * 100); };
+    QCOMPARE(cents(_document->totalEarnedInWorkList(all)), earned);
+    QCOMPARE(cents(_document->totalExpensesInWorkList(all)), expenses);
+    QCOMPARE(cents(_document->totalExpensesTaxableInList(all)), taxableExpenses);
+    QCOMPARE(cents(_document->totalExpensesAndEarnedInWorkList(all)), earned + expenses);
+    QCOMPARE(cents(_document->totalTaxedInWorkList(all)), tax);
+    QCOMPARE(cents(_document->totalGrandTotalInWorkList(all)), (grandTimes10000 + 5000) / 10000);
+    QCOMPARE(cents(_document->totalUnpaidInWorkList(all)), earned + expenses + tax);
+    QCOMPARE(cents(_document->cashEarned(true)), earned + expenses);
+    QCOMPARE(cents(_document->grandTotal(true)), earned + expenses + tax);
+    QCOMPARE(cents(_document->cashOwed(true)), earned + expenses + tax);
+
+    // The invoice prints the same figures.
+    const QString invoice = _document->invoiceString().string();
+    const MoneyFormatter money = _document->numberFormatter();
+    QVERIFY2(invoice.contains(money.format(static_cast<double>(earned) / 100)), qPrintable(invoice.right(600)));
+    QVERIFY(invoice.contains(money.format(static_cast<double>(earned + expenses + tax) / 100)));
 }
 
 void TestTotals::negativeRatesKeepTheirSign()

@@ -5,6 +5,7 @@
 #include "PieceWork.h"
 #include "SettingsStore.h"
 #include "TestSettings.h"
+#include "UndoManager.h"
 #include "VelmorTableView.h"
 #include "WorkTableCells.h"
 #include "WorkTableController.h"
@@ -114,6 +115,8 @@ private slots:
     void typedStartTime();
     void typedEndTime_data();
     void typedEndTime();
+    void typedTimesAreOneUndoStep_data();
+    void typedTimesAreOneUndoStep();
     void shownTimesReadBackToTheSameMinute_data();
     void shownTimesReadBackToTheSameMinute();
     void textThatIsNoTimeAsksForADate_data();
@@ -133,6 +136,8 @@ private slots:
     void modelStaysConsistentThroughChanges();
 
     void returnInATimeCellCommitsTheTypedTime();
+    void untouchedEditorChangesNothing_data();
+    void untouchedEditorChangesNothing();
     void tabCommitsAndEditsTheNextCell();
     void pickingNowEndsAPausedSession();
     void modalPromptFromAnEditorAsksOnce();
@@ -148,6 +153,7 @@ private:
     Entry resumed();
     Entry finished();
     Entry finishedAfterABreak();
+    Entry acrossMidnight();
     Entry lineItem();
     Entry make(const QString& kind);
     int rowOf(const Entry& work) const;
@@ -235,6 +241,15 @@ Entry TestWorkTable::finishedAfterABreak()
     return work;
 }
 
+// From 10 PM to 1 AM the next day.
+Entry TestWorkTable::acrossMidnight()
+{
+    auto work = PieceWork::init();
+    work->setStartTime(nov(5, 22, 0));
+    work->setEndTime(nov(6, 1, 0));
+    return add(work);
+}
+
 Entry TestWorkTable::lineItem()
 {
     auto work = PieceWork::initLineItem();
@@ -255,6 +270,13 @@ Entry TestWorkTable::make(const QString& kind)
         return finished();
     if (kind == QLatin1String("finished after a break"))
         return finishedAfterABreak();
+    if (kind == QLatin1String("across midnight"))
+        return acrossMidnight();
+    if (kind == QLatin1String("running since 10 PM")) {
+        auto work = running();
+        work->setStartTime(nov(5, 22, 0));
+        return work;
+    }
     return lineItem();
 }
 
@@ -301,7 +323,7 @@ void TestWorkTable::cellsShowTheEntryAndItsState_data()
     QTest::newRow("running: no end, no time, no amount")
         << "running" << QStringList {"11/5/2004", "09:00 AM", "", "", "125.00", ""} << lightGreen() << lightGreen();
     QTest::newRow("paused: the time so far")
-        << "paused" << QStringList {"11/5/2004", "09:00 AM", "10:00 AM", "1.01", "125.00", "126.25"} << lightRed()
+        << "paused" << QStringList {"11/5/2004", "09:00 AM", "10:00 AM", "1.00", "125.00", "125.00"} << lightRed()
         << lightRed();
     QTest::newRow("resumed: running, its time cell marks the break")
         << "resumed" << QStringList {"11/5/2004", "09:00 AM", "", "", "125.00", ""} << lightGreen() << lightYellow();
@@ -420,14 +442,27 @@ void TestWorkTable::typedEndTime_data()
     QTest::addColumn<bool>("twentyFour");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<int>("breakMinutes");
+    QTest::addColumn<QString>("hours");
 
+    // The paused session of the fixture worked from 9:00 to its pause at 10:00 on the 5th.
     const QDateTime nowRoundedUp = nov(6, 14, 1);
-    QTest::newRow("NOW ends a running session, rounded up") << "running" << false << "NOW" << nowRoundedUp;
-    QTest::newRow("one space is now too") << "running" << false << " " << nowRoundedUp;
-    QTest::newRow("NOW ends a paused session") << "paused" << false << "NOW" << nowRoundedUp;
-    QTest::newRow("a time lands on the start day, not today") << "running" << false << "9:30 AM" << nov(5, 9, 30);
-    QTest::newRow("a paused session ends at the typed time") << "paused" << false << "11:15 AM" << nov(5, 11, 15);
-    QTest::newRow("24-hour clock") << "finished" << true << "17:45" << nov(5, 17, 45);
+    QTest::newRow("NOW ends a running session, rounded up") << "running" << false << "NOW" << nowRoundedUp << 0
+                                                            << "29.02";
+    QTest::newRow("one space is now too") << "running" << false << " " << nowRoundedUp << 0 << "29.02";
+    QTest::newRow("NOW ends a paused session: the pause until now is a break")
+        << "paused" << false << "NOW" << nowRoundedUp << 28 * 60 + 1 << "1.00";
+    QTest::newRow("a time lands on the start day, not today") << "running" << false << "9:30 AM" << nov(5, 9, 30)
+                                                              << 0 << "0.50";
+    QTest::newRow("a paused session: the break lasts until the typed end")
+        << "paused" << false << "11:15 AM" << nov(5, 11, 15) << 75 << "1.00";
+    QTest::newRow("a paused session ended before its pause: no break")
+        << "paused" << false << "9:45 AM" << nov(5, 9, 45) << 0 << "0.75";
+    QTest::newRow("an end before the start is on the next day")
+        << "running since 10 PM" << false << "1:30 AM" << nov(6, 1, 30) << 0 << "3.50";
+    QTest::newRow("breaks never outlast the session")
+        << "finished after a break" << false << "9:15 AM" << nov(5, 9, 15) << 15 << "0.00";
+    QTest::newRow("24-hour clock") << "finished" << true << "17:45" << nov(5, 17, 45) << 0 << "8.75";
 }
 
 void TestWorkTable::typedEndTime()
@@ -436,18 +471,48 @@ void TestWorkTable::typedEndTime()
     QFETCH(bool, twentyFour);
     QFETCH(QString, text);
     QFETCH(QDateTime, end);
+    QFETCH(int, breakMinutes);
+    QFETCH(QString, hours);
     SettingsStore::shared().setValue(TwentyFourHour, twentyFour);
     const Entry work = make(kind);
-    const bool wasPaused = work->isPaused();
 
     edit(work, QStringLiteral("STOPTIME"), text);
 
     QCOMPARE(work->endTime(), end);
     QVERIFY(!work->isPaused());
-    // A paused session is resumed first: its pause counts as a break.
-    const double expectedBreak = wasPaused ? nov(5, 10, 0, 30).secsTo(now()) / 3600.0 : 0.0;
-    QCOMPARE(work->downTime(), expectedBreak);
+    QCOMPARE(work->downTime(), PieceWork::storedHours(breakMinutes / 60.0));
+    QCOMPARE(work->timeOnJobString(), hours);
     QCOMPARE(_controller.calls, QStringList({"sortIfSortedOn STOPTIME", "updateTotals"}));
+}
+
+// An edit that ends a paused session or drops its breaks is undone whole, pause included.
+void TestWorkTable::typedTimesAreOneUndoStep_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("end of a paused session") << "paused" << "STOPTIME" << "11:15 AM";
+    QTest::newRow("hours of a paused session") << "paused" << "TIME" << "2";
+    QTest::newRow("start of a session with a break") << "finished after a break" << "STARTTIME" << "8:00 AM";
+}
+
+void TestWorkTable::typedTimesAreOneUndoStep()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    const Entry work = make(kind);
+    const QVariantMap before = work->propertyListRepresentation();
+    UndoManager* undo = _document->undoManager();
+    const int steps = undo->undoCount();
+
+    edit(work, column, text);
+    QVERIFY(work->propertyListRepresentation() != before);
+    QCOMPARE(undo->undoCount(), steps + 1);
+
+    undo->undo();
+    QCOMPARE(work->propertyListRepresentation(), before);
 }
 
 void TestWorkTable::shownTimesReadBackToTheSameMinute_data()
@@ -778,6 +843,51 @@ void TestWorkTable::returnInATimeCellCommitsTheTypedTime()
     QTRY_COMPARE(work->endTime(), nov(5, 9, 30));
     QTRY_VERIFY(!table->indexWidget(stop));
     QCOMPARE(_model->data(stop).toString(), QStringLiteral("09:30 AM"));
+}
+
+void TestWorkTable::untouchedEditorChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("byReturn"); // else the window ends the editing, as before a save
+
+    for (const bool byReturn : {true, false}) {
+        const char* how = byReturn ? ", Return" : ", ended by the window";
+        QTest::newRow(qPrintable(QStringLiteral("hours of a paused session") + how)) << "paused" << "TIME" << byReturn;
+        QTest::newRow(qPrintable(QStringLiteral("end across midnight") + how)) << "across midnight" << "STOPTIME"
+                                                                              << byReturn;
+        QTest::newRow(qPrintable(QStringLiteral("start of a session with a break") + how))
+            << "finished after a break" << "STARTTIME" << byReturn;
+    }
+}
+
+void TestWorkTable::untouchedEditorChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, column);
+    QFETCH(bool, byReturn);
+    const Entry work = make(kind);
+    const QVariantMap before = work->propertyListRepresentation();
+    const bool paused = work->isPaused();
+    const int steps = _document->undoManager()->undoCount();
+    auto table = shownTable();
+    QVERIFY(QTest::qWaitForWindowActive(table.get()));
+    const QModelIndex cell = indexOf(work, column);
+
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    QWidget* editor = table->indexWidget(cell);
+    QVERIFY(editor);
+    if (byReturn)
+        QTest::keyClick(editor, Qt::Key_Return);
+    else
+        table->endEditing();
+
+    QTRY_VERIFY(!table->indexWidget(cell));
+    QCOMPARE(work->propertyListRepresentation(), before);
+    QCOMPARE(work->isPaused(), paused);
+    QCOMPARE(_document->undoManager()->undoCount(), steps);
+    QVERIFY(!_controller.calls.contains(QStringLiteral("askForDate")));
 }
 
 void TestWorkTable::tabCommitsAndEditsTheNextCell()

@@ -308,28 +308,36 @@ void TestVelmorTableView::vetoesLeaveTheModelUnchanged()
 
 void TestVelmorTableView::releaseWhereThereIsNoRow_data()
 {
+    QTest::addColumn<int>("grabbedRow");
     QTest::addColumn<int>("grabY");
-    QTest::addColumn<int>("releaseY");
+    QTest::addColumn<QPoint>("release"); // x < 0: over the grabbed cell
     QTest::addColumn<Deposits>("deposits");
 
-    // Three rows of 20 points; the viewport below them is empty.
-    QTest::newRow("picture's corner over the last row") << 15 << 65 << Deposits {{0, 2}};
-    QTest::newRow("picture below every row") << 5 << 120 << Deposits {};
-    QTest::newRow("outside the table") << 5 << 400 << Deposits {};
+    // Three rows of 20 points in a table 300 wide; the viewport below them is empty. The floating
+    // row stays inside the table, so its corner decides where a release outside it lands.
+    QTest::newRow("picture's corner over the last row") << 0 << 15 << QPoint(-1, 65) << Deposits {{0, 2}};
+    QTest::newRow("picture below every row") << 0 << 5 << QPoint(-1, 120) << Deposits {};
+    QTest::newRow("below the table: the picture is below every row") << 0 << 5 << QPoint(-1, 400) << Deposits {};
+    QTest::newRow("right of the table, level with the last row") << 0 << 5 << QPoint(400, 45) << Deposits {{0, 2}};
+    QTest::newRow("above the table: the picture is on the first row") << 2 << 5 << QPoint(-1, -30)
+                                                                        << Deposits {{2, 0}};
 }
 
 void TestVelmorTableView::releaseWhereThereIsNoRow()
 {
+    QFETCH(int, grabbedRow);
     QFETCH(int, grabY);
-    QFETCH(int, releaseY);
+    QFETCH(QPoint, release);
     QFETCH(Deposits, deposits);
     makeTable(3);
-    const int x = cellCentre(0, 0).x();
+    const int x = cellCentre(grabbedRow, 0).x();
 
-    dragRow(QPoint(x, _table->rowViewportPosition(0) + grabY), QPoint(x, releaseY));
+    const QPoint releasedAt(release.x() < 0 ? x : release.x(), release.y());
+    dragRow(QPoint(x, _table->rowViewportPosition(grabbedRow) + grabY), releasedAt);
 
     QCOMPARE(_mover->deposits, deposits);
-    QCOMPARE(order(), deposits.isEmpty() ? rowNames(3) : movedOrder(rowNames(3), 0, 2));
+    const int target = deposits.isEmpty() ? grabbedRow : deposits.first().second;
+    QCOMPARE(order(), movedOrder(rowNames(3), grabbedRow, target));
 }
 
 void TestVelmorTableView::escapeCancelsTheMove()
