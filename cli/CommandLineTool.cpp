@@ -8,12 +8,14 @@
 #include "MailScripts.h"
 #include "MyDocument.h"
 #include "Preferences.h"
+#include "Rounding.h"
 #include "SettingsStore.h"
 #include "StyledText.h"
 #include "VelmorPreferences.h"
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -250,27 +252,30 @@ int CommandLineTool::totals(const QStringList& arguments)
         return 1;
     const MyDocument& document = *documents.front();
     const WorkList list = document.workList();
+    // Sums of single-precision amounts carry binary noise below the cent: money and hours are shown
+    // to the cent, as the window shows them; share counts may be fractional and keep six decimals.
+    const auto shares = [](double value) { return std::rint(value * 1e6) / 1e6; };
     const std::vector<std::pair<const char*, double>> figures {
-        {"hoursInWorkList", document.hoursInWorkList(list)},
-        {"totalEarnedInWorkList", document.totalEarnedInWorkList(list)},
-        {"totalExpensesInWorkList", document.totalExpensesInWorkList(list)},
-        {"totalExpensesTaxableInList", document.totalExpensesTaxableInList(list)},
-        {"totalExpensesAndEarnedInWorkList", document.totalExpensesAndEarnedInWorkList(list)},
-        {"totalEquityInList", document.totalEquityInList(list)},
-        {"totalCashInList", document.totalCashInList(list)},
-        {"totalSharesInWorkList", document.totalSharesInWorkList(list)},
-        {"totalTaxedInWorkList", document.totalTaxedInWorkList(list)},
-        {"totalGrandTotalInWorkList", document.totalGrandTotalInWorkList(list)},
-        {"totalUnpaidInWorkList", document.totalUnpaidInWorkList(list)},
-        {"amountPaidInWorkList", document.amountPaidInWorkList(list)},
-        {"total", document.total(true)},
-        {"taxableAmount", document.taxableAmount(true)},
-        {"grandTotal", document.grandTotal(true)},
-        {"amountPaid", document.amountPaid()},
-        {"cashOwed", document.cashOwed(true)},
-        {"cashEarned", document.cashEarned(true)},
-        {"equityEarned", document.equityEarned(true)},
-        {"sharesEarned", document.sharesEarned(true)},
+        {"hoursInWorkList", centsOf(document.hoursInWorkList(list))},
+        {"totalEarnedInWorkList", centsOf(document.totalEarnedInWorkList(list))},
+        {"totalExpensesInWorkList", centsOf(document.totalExpensesInWorkList(list))},
+        {"totalExpensesTaxableInList", centsOf(document.totalExpensesTaxableInList(list))},
+        {"totalExpensesAndEarnedInWorkList", centsOf(document.totalExpensesAndEarnedInWorkList(list))},
+        {"totalEquityInList", centsOf(document.totalEquityInList(list))},
+        {"totalCashInList", centsOf(document.totalCashInList(list))},
+        {"totalSharesInWorkList", shares(document.totalSharesInWorkList(list))},
+        {"totalTaxedInWorkList", centsOf(document.totalTaxedInWorkList(list))},
+        {"totalGrandTotalInWorkList", centsOf(document.totalGrandTotalInWorkList(list))},
+        {"totalUnpaidInWorkList", centsOf(document.totalUnpaidInWorkList(list))},
+        {"amountPaidInWorkList", centsOf(document.amountPaidInWorkList(list))},
+        {"total", centsOf(document.total(true))},
+        {"taxableAmount", centsOf(document.taxableAmount(true))},
+        {"grandTotal", centsOf(document.grandTotal(true))},
+        {"amountPaid", centsOf(document.amountPaid())},
+        {"cashOwed", centsOf(document.cashOwed(true))},
+        {"cashEarned", centsOf(document.cashEarned(true))},
+        {"equityEarned", centsOf(document.equityEarned(true))},
+        {"sharesEarned", shares(document.sharesEarned(true))},
     };
     _out << "{";
     for (std::size_t i = 0; i < figures.size(); ++i)

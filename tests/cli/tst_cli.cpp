@@ -116,6 +116,21 @@ private slots:
         QCOMPARE(totals["sharesEarned"].toDouble(), 7.0);
     }
 
+    // Amounts are single precision; their sum must not show the binary noise below the cent.
+    void totalsShowCentsWithoutNoise()
+    {
+        MyDocument document;
+        for (const float price : {0.10f, 0.20f, 8611.59f}) {
+            auto item = document.addLineItem();
+            item->setStartTime(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+            item->setRate(price);
+        }
+        QVERIFY(document.saveDocumentAs(path("noise.tickSheet")));
+        const Result result = tallywick({"totals", path("noise.tickSheet")});
+        QCOMPARE(result.status, 0);
+        QVERIFY2(result.out.contains("\"totalExpensesInWorkList\": 8611.89,"), qPrintable(result.out));
+    }
+
     void setOverridesForOneRunOnly()
     {
         const Result net = tallywick({"--set", "TaxGrossIncome=NO", "totals", path("acme.tickSheet")});
