@@ -3,6 +3,7 @@
 #include "Alert.h"
 #include "AppDelegate.h"
 #include "AppKernel/MainApp.h"
+#include "CheckedFileWriter.h"
 #include "FileWriter.h"
 #include "Localized.h"
 #include "MyDocument.h"
@@ -253,7 +254,7 @@ bool VDReporter::writeText(const QString& path, SaveFormat format, QString* erro
     case SaveFormat::PlainText:
         break;
     }
-    return FileWriter::writeToFile(text->toPlainText(), path);
+    return FileWriter::writeToFile(text->toPlainText(), path, errorString);
 }
 
 void VDReporter::saveInvoiceAction()
@@ -275,8 +276,8 @@ void VDReporter::saveInvoiceAction()
     QString reason;
     if (!writeText(path, format, &reason)) {
         Alert::run(localized("Cannot Save"),
-                   localized("The file \u201c%1\u201d could not be written.").arg(QDir::toNativeSeparators(path))
-                       + (reason.isEmpty() ? QString() : u' ' + reason),
+                   localized("The file \u201c%1\u201d could not be written: %2.")
+                       .arg(QDir::toNativeSeparators(path), reason),
                    localized("OK"));
     }
 }
@@ -294,15 +295,21 @@ std::unique_ptr<QMimeData> VDReporter::getPboard() const
 
 // Limner is given the RTF of the clipboard as a file to open: the desktop has no services
 // through which one program hands a clipboard to another. The file is left for Limner to read.
-QString VDReporter::writeHandOffFile() const
+QString VDReporter::writeHandOffFile(QString* errorString) const
 {
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("Tallywick-Limner-XXXXXX.rtf")));
     file.setAutoRemove(false);
-    if (!file.open())
+    if (!file.open()) {
+        *errorString = file.errorString();
         return {};
-    file.write(getPboard()->data(RtfType));
+    }
+    const QString name = file.fileName();
     file.close();
-    return file.fileName();
+    if (!CheckedFileWriter::write(name, getPboard()->data(RtfType), errorString)) {
+        QFile::remove(name);
+        return {};
+    }
+    return name;
 }
 
 void VDReporter::toCreateInvoiceAction()
@@ -311,8 +318,14 @@ void VDReporter::toCreateInvoiceAction()
         showNoLimnerAlert();
         return;
     }
-    const QString handOff = writeHandOffFile();
-    if (!handOff.isEmpty() && Workspace::openFile(handOff, LimnerName))
+    QString reason;
+    const QString handOff = writeHandOffFile(&reason);
+    if (handOff.isEmpty()) {
+        Alert::run(localized("Cannot Save"), localized("The text for Limner could not be written: %1.").arg(reason),
+                   localized("OK"));
+        return;
+    }
+    if (Workspace::openFile(handOff, LimnerName))
         return;
     QFile::remove(handOff);
     showNoLimnerAlert();

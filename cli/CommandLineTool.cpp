@@ -1,5 +1,6 @@
 #include "CommandLineTool.h"
 
+#include "CheckedFileWriter.h"
 #include "Constants.h"
 #include "ExportColumns.h"
 #include "Exporter.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -126,7 +128,7 @@ QString firstUnknownOption(const QStringList& arguments)
 } // namespace
 
 CommandLineTool::CommandLineTool()
-    : _out(stdout)
+    : _out(&_output)
     , _err(stderr)
 {
 }
@@ -134,6 +136,17 @@ CommandLineTool::CommandLineTool()
 CommandLineTool::~CommandLineTool() = default;
 
 int CommandLineTool::run(QStringList arguments)
+{
+    const int status = runCommand(std::move(arguments));
+    // Standard output may be a file on a full disk: a cut result must not exit 0.
+    _out.flush();
+    QString reason;
+    if (!CheckedFileWriter::writeAll(STDOUT_FILENO, _output.toUtf8(), &reason) && status == 0)
+        return failure(QStringLiteral("cannot write the output: %1").arg(reason));
+    return status;
+}
+
+int CommandLineTool::runCommand(QStringList arguments)
 {
     VelmorPreferences::initialize();
     Preferences::initialize();
@@ -403,7 +416,7 @@ int CommandLineTool::exportWork(const QStringList& arguments)
         _out << text;
         return 0;
     }
-    return FileWriter::writeToFile(text, out) ? 0 : failure(QStringLiteral("cannot write %1").arg(out));
+    return FileWriter::writeToFile(text, out, &error) ? 0 : failure(QStringLiteral("cannot write %1: %2").arg(out, error));
 }
 
 int CommandLineTool::mailScript(const QStringList& arguments)
