@@ -10,8 +10,13 @@
 #include "Localized.h"
 #include "MainMenu.h"
 #include "MyDocument.h"
+#include "RecoveryKeeper.h"
+#include "SignalWatcher.h"
 
 #include <QIcon>
+#include <QTimer>
+
+#include <csignal>
 
 MainApp::MainApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -30,6 +35,11 @@ MainApp::MainApp(int& argc, char** argv)
 
     MyDocument::registerDocumentType();
     DocumentController::shared().setShowHook([this](Document* document) { showDocument(document); });
+
+    _recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), this);
+    _signalWatcher = new SignalWatcher({SIGTERM, SIGHUP, SIGINT}, this);
+    connect(_signalWatcher, &SignalWatcher::received, this, &MainApp::terminateWithoutQuestions);
+    connect(this, &QGuiApplication::commitDataRequest, this, &MainApp::sessionCommitData);
 }
 
 // Windows, documents and the delegate go while the application object they depend on still exists.
@@ -81,10 +91,13 @@ bool MainApp::finishLaunching(const QStringList& files)
 {
     _terminating = false;
     _delegate->applicationWillFinishLaunching();
+    const QList<Document*> restored = _recovery->offerRecoveries();
+    for (Document* document : restored)
+        showDocument(document);
     bool opened = false;
     for (const QString& file : files)
         opened = openFile(file) || opened;
-    if (!opened && _delegate->applicationShouldOpenUntitledFile())
+    if (!opened && _delegate->applicationShouldOpenUntitledFile() && restored.isEmpty())
         newDocument();
     _delegate->applicationDidFinishLaunching();
     return !DocumentWindowController::controllers().isEmpty();
@@ -147,6 +160,11 @@ Document* MainApp::openFile(const QString& path)
     return document;
 }
 
+RecoveryKeeper* MainApp::recoveryKeeper() const
+{
+    return _recovery;
+}
+
 // About and Quit -------------------------------------------------------------------------------
 
 AboutPanel* MainApp::aboutPanel() const
@@ -180,4 +198,38 @@ bool MainApp::terminate()
     closeAllWindows();
     quit();
     return true;
+}
+
+// Nothing may ask: windows that go away afterwards start no Quit of their own, and the event
+// loop ends even when this comes before it runs or inside a modal question.
+void MainApp::terminateWithoutQuestions()
+{
+    if (_endedWithoutQuestions)
+        return;
+    _endedWithoutQuestions = true;
+    _terminating = true;
+    _terminatesAfterLastWindowClosed = false;
+    _delegate->appWillTerminate();
+    _recovery->preserveAll();
+    QCoreApplication::exit(0);
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
+}
+
+// The desktop session is ending (or saving itself): everything unsaved is written now; should
+// the session then end the application, it ends as after a termination signal.
+void MainApp::sessionCommitData()
+{
+    _sessionEnding = true;
+    _delegate->appWillTerminate();
+    _recovery->writeAll();
+}
+
+bool MainApp::event(QEvent* event)
+{
+    if (event->type() == QEvent::Quit && _sessionEnding && !_terminating) {
+        terminateWithoutQuestions();
+        event->accept();
+        return true;
+    }
+    return QApplication::event(event);
 }

@@ -10,6 +10,8 @@ class AboutPanel;
 class AppDelegate;
 class Document;
 class MainMenu;
+class RecoveryKeeper;
+class SignalWatcher;
 
 // The application object: runs the launch steps with its delegate, makes and shows the window of
 // every document, and answers New, Open, About and Quit.
@@ -36,6 +38,9 @@ public:
     // From now on closing the last document window quits, as Quit does.
     void setTerminatesAfterLastWindowClosed(bool terminates);
 
+    // Keeps recovery copies of unsaved changes.
+    RecoveryKeeper* recoveryKeeper() const;
+
     // The About panel while it is open.
     AboutPanel* aboutPanel() const;
     static QString rightsNotice();
@@ -47,16 +52,27 @@ public slots:
     // Remembers the open documents, then closes them, asking about unsaved changes. False, with
     // everything left open from the first document the user keeps, when the user cancels.
     bool terminate();
+    // For a termination signal or the end of the desktop session: remembers the open documents,
+    // keeps every unsaved change as a recovery copy for the next start, and ends without asking.
+    void terminateWithoutQuestions();
     // The main window comes to the front.
     void applicationDidFinishLaunching();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void showDocument(Document* document);
+    void sessionCommitData();
     void documentWindowClosed();
 
     QPointer<AppDelegate> _delegate;
     MainMenu* _menu;
     QPointer<AboutPanel> _aboutPanel;
+    RecoveryKeeper* _recovery;
+    SignalWatcher* _signalWatcher;
     bool _terminating = false;
+    bool _sessionEnding = false;
+    bool _endedWithoutQuestions = false;
     bool _terminatesAfterLastWindowClosed = false;
 };
