@@ -158,7 +158,7 @@ QString RtfdPackageWriter::makeTemporarySibling(const QString& target)
         if (!parent.exists())
             break;
     }
-    fail(QStringLiteral("no folder can be made beside it: %1").arg(systemError()));
+    fail(systemError());
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "Alert.h"
 #include "AppDelegate.h"
 #include "Bundle.h"
+#include "ClientWindow.h"
 #include "Constants.h"
 #include "DocumentController.h"
 #include "JobWindowController.h"
@@ -210,6 +211,7 @@ void MainApp::terminateWithoutQuestions()
     _terminating = true;
     _terminatesAfterLastWindowClosed = false;
     _delegate->appWillTerminate();
+    commitPendingEdits();
     _recovery->preserveAll();
     QCoreApplication::exit(0);
     QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
@@ -221,7 +223,19 @@ void MainApp::sessionCommitData()
 {
     _sessionEnding = true;
     _delegate->appWillTerminate();
+    commitPendingEdits();
     _recovery->writeAll();
+}
+
+// A field being edited reaches its document, as before a save.
+void MainApp::commitPendingEdits()
+{
+    for (Document* document : DocumentController::shared().documents()) {
+        if (auto* client = qobject_cast<MyDocument*>(document)) {
+            for (ClientWindow* window : client->windowControllers())
+                window->endEditing();
+        }
+    }
 }
 
 bool MainApp::event(QEvent* event)

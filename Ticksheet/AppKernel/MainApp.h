@@ -64,6 +64,7 @@ protected:
 private:
     void showDocument(Document* document);
     void sessionCommitData();
+    void commitPendingEdits();
     void documentWindowClosed();
 
     QPointer<AppDelegate> _delegate;
