@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -52,6 +53,24 @@ RecoveryKeeper::RecoveryKeeper(const QString& folder, QObject* parent)
 }
 
 RecoveryKeeper::~RecoveryKeeper() = default;
+
+QString RecoveryKeeper::ownerLockPath(const QString& owner) const
+{
+    return QDir(_folder).filePath(QStringLiteral("owner-%1.lock").arg(owner));
+}
+
+// A lock whose process is gone is stale and taken over (and dropped again) here.
+bool RecoveryKeeper::ownerIsRunning(const QString& owner) const
+{
+    if (owner.isEmpty() || owner == QString::number(QCoreApplication::applicationPid()))
+        return false;
+    QLockFile probe(ownerLockPath(owner));
+    probe.setStaleLockTime(0);
+    if (!probe.tryLock(0))
+        return probe.error() == QLockFile::LockFailedError;
+    probe.unlock();
+    return false;
+}
 
 QString RecoveryKeeper::defaultFolder()
 {
@@ -185,10 +204,13 @@ bool RecoveryKeeper::writeCopy(Document* document)
         {QStringLiteral("path"), document->fileName()},
         {QStringLiteral("name"), document->displayName()},
         {QStringLiteral("type"), document->fileType()},
+        {QStringLiteral("owner"), QString::number(QCoreApplication::applicationPid())},
     };
     QString reason;
     if (!QDir().mkpath(_folder)) {
         reason = QStringLiteral("the folder %1 cannot be made").arg(_folder);
+    } else if (!_ownerLock && !lockOwnership()) {
+        reason = QStringLiteral("the folder %1 cannot be locked").arg(_folder);
     } else if (CheckedFileWriter::write(filePath(key, InfoSuffix), QJsonDocument(info).toJson(), &reason)) {
         if (CheckedFileWriter::write(filePath(key, CopySuffix), bytes, &reason))
             return true;
@@ -196,6 +218,16 @@ bool RecoveryKeeper::writeCopy(Document* document)
     qWarning("The recovery copy of \"%s\" could not be written: %s", qPrintable(document->displayName()),
              qPrintable(reason));
     return false;
+}
+
+bool RecoveryKeeper::lockOwnership()
+{
+    auto lock = std::make_unique<QLockFile>(ownerLockPath(QString::number(QCoreApplication::applicationPid())));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    _ownerLock = std::move(lock);
+    return true;
 }
 
 void RecoveryKeeper::removeCopy(const QString& key)
@@ -240,6 +272,8 @@ QList<RecoveryKeeper::Copy> RecoveryKeeper::pendingCopies()
         copy.documentPath = info.value(QStringLiteral("path")).toString();
         copy.name = info.value(QStringLiteral("name")).toString();
         copy.type = info.value(QStringLiteral("type")).toString();
+        if (ownerIsRunning(info.value(QStringLiteral("owner")).toString()))
+            continue;
         copy.written = copyFile.lastModified();
         const QFileInfo document(copy.documentPath);
         const bool stale = !copyFile.exists()

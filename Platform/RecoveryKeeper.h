@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class Document;
+class QLockFile;
 class QTimer;
 
 // Keeps a recovery copy of every open document that has unsaved changes, in a folder of its own
@@ -51,7 +54,7 @@ public:
     bool preserveAll();
 
     // Copies of earlier runs that are newer than their documents, oldest first. Copies that are
-    // not newer than their document are removed.
+    // not newer than their document are removed; copies of a process still running are left alone.
     QList<Copy> pendingCopies();
     // Asks about each pending copy: "Restore" opens it (not shown) as unsaved changes of its
     // document, "Discard" removes it. Answers the restored documents.
@@ -75,9 +78,14 @@ private:
     void removeCopy(const QString& key);
     QString keyFor(const Document* document) const;
     QString filePath(const QString& key, const QString& suffix) const;
+    QString ownerLockPath(const QString& owner) const;
+    bool ownerIsRunning(const QString& owner) const;
+    bool lockOwnership();
 
     QString _folder;
     int _interval;
     bool _preserving = false;
+    // Held while this process lives, so that another one leaves its copies alone.
+    std::unique_ptr<QLockFile> _ownerLock;
     QHash<Document*, Watched> _watched;
 };

@@ -146,7 +146,8 @@ private slots:
             QVERIFY(!keeper.writeAll());
         }
         QCOMPARE(TestFiles::read(keeper.copyPathFor(document)), copy);
-        QCOMPARE(entries(path("Recovery")).size(), 2); // the copy and its description, nothing half-written
+        QCOMPARE(QDir(path("Recovery")).entryList({"*.copy", "*.json", ".*"}, QDir::Files | QDir::Hidden).size(),
+                 2); // the copy and its description, nothing half-written
         DocumentController::shared().closeDocument(document);
     }
 };

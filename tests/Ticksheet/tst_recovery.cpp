@@ -82,9 +82,10 @@ class TestRecovery : public QObject
         while (!output.contains(awaited) && child.waitForReadyRead(60000))
             output += child.readAllStandardOutput();
         QVERIFY2(output.contains(awaited), child.readAllStandardError().constData());
-        if (signalNumber == SIGKILL)
+        if (signalNumber == SIGKILL) {
             QTRY_COMPARE_WITH_TIMEOUT(copies().size(), 2, 10000);
-        else
+            QVERIFY(keeper()->pendingCopies().isEmpty()); // another start leaves a running one's copies alone
+        } else
             QCOMPARE(copies().size(), 0); // nothing but the signal writes them
         ::kill(child.processId(), signalNumber);
         QVERIFY(child.waitForFinished(30000));
@@ -126,7 +127,8 @@ private slots:
         _settings.emplace();
         Preferences::initialize();
         SettingsStore::shared().setValue(AutoCheckForUpdates, false);
-        QDir(RecoveryKeeper::defaultFolder()).removeRecursively();
+        for (const QString& left : QDir(RecoveryKeeper::defaultFolder()).entryList({"*.copy", "*.json"}, QDir::Files))
+            QFile::remove(RecoveryKeeper::defaultFolder() + '/' + left);
         keeper()->setInterval(50);
     }
 
