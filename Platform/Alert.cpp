@@ -99,5 +99,9 @@ int Alert::runModal() const
     box.exec();
 
     const qsizetype pressed = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
-    return pressed < 0 ? 0 : static_cast<int>(pressed);
+    // No button at all: the run was ended from outside (the application is ending). That must
+    // not stand for the default button, which may be Save; it counts as Escape.
+    if (pressed < 0)
+        return buttons.size() > 1 ? 1 : 0;
+    return static_cast<int>(pressed);
 }

@@ -17,7 +17,8 @@ public:
     Alert(const QString& title, const QString& message, const QStringList& buttonTitles);
 
     // The index of the pressed button in buttonTitles() order: 0 for the first (the default
-    // button, taken by Return), 1 for the second (also taken by Escape), 2 for the third.
+    // button, taken by Return), 1 for the second (also taken by Escape, and by a run ended from
+    // outside), 2 for the third.
     int run() const;
 
     QString title() const;

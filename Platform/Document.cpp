@@ -1,11 +1,11 @@
 #include "Document.h"
 
+#include "CheckedFileWriter.h"
 #include "UndoManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Document::Document(QObject* parent)
     : QObject(parent)
@@ -145,17 +145,26 @@ QString Document::backupPathFor(const QString& path)
     return info.dir().filePath(suffix.isEmpty() ? base + QLatin1Char('~') : base + QStringLiteral("~.") + suffix);
 }
 
+// The backup is written whole under a temporary name and renamed into place, so the old backup
+// stays until the new one is complete.
 bool Document::keepBackupOf(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return true;
     const QString backup = backupPathFor(path);
-    QFile::remove(backup);
-    if (!QFile::copy(path, backup)) {
-        setErrorString(tr("The backup file \"%1\" could not be written.").arg(QFileInfo(backup).fileName()));
-        return false;
-    }
-    return true;
+    QFile old(path);
+    QString reason;
+    if (!old.open(QIODevice::ReadOnly))
+        reason = old.errorString();
+    else if (const QByteArray bytes = old.readAll(); old.error() != QFileDevice::NoError)
+        reason = old.errorString();
+    else
+        CheckedFileWriter::write(backup, bytes, &reason);
+    if (reason.isEmpty())
+        return true;
+    setErrorString(tr("The document \"%1\" could not be saved: its backup \"%2\" could not be written: %3.")
+                       .arg(QFileInfo(path).fileName(), QFileInfo(backup).fileName(), reason));
+    return false;
 }
 
 bool Document::writeToFile(const QString& path, const QString& type, SaveOperation operation)
@@ -168,10 +177,9 @@ bool Document::writeToFile(const QString& path, const QString& type, SaveOperati
     }
     if (keepBackupFile() && !keepBackupOf(path))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setErrorString(tr("The document \"%1\" could not be saved: %2.")
-                           .arg(QFileInfo(path).fileName(), file.errorString()));
+    QString reason;
+    if (!CheckedFileWriter::write(path, bytes, &reason)) {
+        setErrorString(tr("The document \"%1\" could not be saved: %2.").arg(QFileInfo(path).fileName(), reason));
         return false;
     }
     if (operation != SaveOperation::SaveTo) {

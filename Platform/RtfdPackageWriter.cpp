@@ -1,5 +1,6 @@
 #include "RtfdPackageWriter.h"
 
+#include "CheckedFileWriter.h"
 #include "RtfWriter.h"
 #include "StyledText.h"
 
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 
 namespace {
@@ -36,7 +36,7 @@ void removePath(const QString& path)
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return CheckedFileWriter::describeError(errno);
 }
 
 } // namespace
@@ -105,9 +105,9 @@ bool RtfdPackageWriter::fillFolder(const QString& folder)
 
 bool RtfdPackageWriter::writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!CheckedFileWriter::write(path, bytes, &reason))
+        return fail(reason);
     return true;
 }
 
@@ -119,7 +119,7 @@ bool RtfdPackageWriter::putInPlace(const QString& temporary, const QString& targ
     if (!targetExists) {
         if (std::rename(from.constData(), to.constData()) == 0)
             return true;
-        return fail(QStringLiteral("Cannot write %1: %2").arg(target, systemError()));
+        return fail(systemError());
     }
 #ifdef RENAME_EXCHANGE
     // Swapping the two names is one atomic step; the old package ends up under the temporary name.
@@ -135,11 +135,11 @@ bool RtfdPackageWriter::putInPlace(const QString& temporary, const QString& targ
     QDir().rmdir(aside);
     const QByteArray asideName = QFile::encodeName(aside);
     if (std::rename(to.constData(), asideName.constData()) != 0)
-        return fail(QStringLiteral("Cannot replace %1: %2").arg(target, systemError()));
+        return fail(systemError());
     if (std::rename(from.constData(), to.constData()) != 0) {
         const QString reason = systemError();
         std::rename(asideName.constData(), to.constData());
-        return fail(QStringLiteral("Cannot replace %1: %2").arg(target, reason));
+        return fail(reason);
     }
     removePath(aside);
     return true;
@@ -158,7 +158,7 @@ QString RtfdPackageWriter::makeTemporarySibling(const QString& target)
         if (!parent.exists())
             break;
     }
-    fail(QStringLiteral("Cannot write %1: cannot make a folder beside it").arg(target));
+    fail(systemError());
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "CheckedFileWriter.h"
 #include "Clock.h"
 
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtDebug>
@@ -450,14 +450,10 @@ bool SettingsStore::writeUserLayer()
         qWarning("Settings folder %s cannot be made", qPrintable(info.absolutePath()));
         return false;
     }
-    QSaveFile file(_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("Settings file %s cannot be written: %s", qPrintable(_filePath), qPrintable(file.errorString()));
-        return false;
-    }
-    file.write(QJsonDocument(QJsonObject::fromVariantMap(_user)).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        qWarning("Settings file %s cannot be written: %s", qPrintable(_filePath), qPrintable(file.errorString()));
+    QString reason;
+    const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(_user)).toJson(QJsonDocument::Indented);
+    if (!CheckedFileWriter::write(_filePath, bytes, &reason)) {
+        qWarning("Settings file %s cannot be written: %s", qPrintable(_filePath), qPrintable(reason));
         return false;
     }
     _dirty = false;

@@ -1,15 +1,16 @@
 #include "StyledText.h"
 
+#include "CheckedFileWriter.h"
 #include "RtfWriter.h"
 #include "RtfdPackageWriter.h"
 #include "TextDocumentConverter.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -24,22 +25,6 @@ bool fail(QString* errorString, const QString& message)
     if (errorString)
         *errorString = message;
     return false;
-}
-
-bool commit(QSaveFile& file, QString* errorString)
-{
-    if (!file.commit())
-        return fail(errorString, QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
-    return true;
-}
-
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* errorString)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(errorString, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    file.write(bytes);
-    return commit(file, errorString);
 }
 
 QPageSize pageSizeFor(const QLocale& locale)
@@ -286,7 +271,7 @@ QByteArray StyledText::toRtf() const
 
 bool StyledText::writeRtf(const QString& path, QString* errorString) const
 {
-    return writeAtomically(path, toRtf(), errorString);
+    return CheckedFileWriter::write(path, toRtf(), errorString);
 }
 
 bool StyledText::writeRtfd(const QString& folderPath, QString* errorString) const
@@ -299,16 +284,16 @@ bool StyledText::writeRtfd(const QString& folderPath, QString* errorString) cons
 
 bool StyledText::writePlainText(const QString& path, QString* errorString) const
 {
-    return writeAtomically(path, _text.toUtf8(), errorString);
+    return CheckedFileWriter::write(path, _text.toUtf8(), errorString);
 }
 
 bool StyledText::writePdf(const QString& path, QString* errorString) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(errorString, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    // Drawn in memory first: the file is only replaced by a complete PDF.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageSize(pageSizeFor(QLocale()));
         writer.setPageMargins(QMarginsF(54, 54, 54, 54), QPageLayout::Point);
         // The page is laid out as on screen, one page the size of the printable area, and
@@ -320,11 +305,9 @@ bool StyledText::writePdf(const QString& path, QString* errorString) const
                               * TextDocumentConverter::pixelsPerPoint());
         document->print(&writer);
     }
-    if (file.size() == 0) {
-        file.cancelWriting();
-        return fail(errorString, QStringLiteral("Cannot write %1: the PDF could not be drawn").arg(path));
-    }
-    return commit(file, errorString);
+    if (pdf.data().isEmpty())
+        return fail(errorString, QStringLiteral("the PDF could not be drawn"));
+    return CheckedFileWriter::write(path, pdf.data(), errorString);
 }
 
 StyledText::Range StyledText::clamped(Range range) const

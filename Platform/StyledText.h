@@ -98,7 +98,8 @@ public:
     // RTF with attachments embedded as pictures.
     QByteArray toRtf() const;
 
-    // Every writer replaces the file atomically and leaves an existing file untouched on failure.
+    // Every writer replaces the file atomically and leaves an existing file untouched on failure;
+    // errorString then names the cause ("the disk is full"), not the file.
     bool writeRtf(const QString& path, QString* errorString = nullptr) const;
     // A package folder holding "TXT.rtf" and a copy of every attached file.
     bool writeRtfd(const QString& folderPath, QString* errorString = nullptr) const;

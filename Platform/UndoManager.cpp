@@ -194,3 +194,12 @@ bool UndoManager::isClean() const
 {
     return _cleanReachable && _position == _cleanPosition;
 }
+
+void UndoManager::discardCleanMark()
+{
+    const bool wasClean = isClean();
+    _cleanReachable = false;
+    emit changed();
+    if (wasClean)
+        emit cleanChanged(false);
+}

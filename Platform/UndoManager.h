@@ -50,6 +50,9 @@ public:
     // Edited state: steps done since the clean mark (undone steps count back).
     void setClean();
     bool isClean() const;
+    // The state no longer matches the saved file although there is no step to undo (changes
+    // restored from elsewhere): edited until the next clean mark.
+    void discardCleanMark();
 
 signals:
     void changed();

@@ -1,5 +1,6 @@
 #include "ExportPanel.h"
 
+#include "Alert.h"
 #include "AppDelegate.h"
 #include "Exporter.h"
 #include "FileWriter.h"
@@ -8,6 +9,7 @@
 #include "PlugIns/ExportOptionsInterface.h"
 #include "Workspace.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 
@@ -66,8 +68,14 @@ void ExportPanel::exportPanelDidEnd(const QString& path)
 {
     const QList<MyDocument*> documents =
         _options->exportAllOpen() ? AppDelegate::sortedSavedDocuments() : QList<MyDocument*>{_document.data()};
-    FileWriter::writeToFile(Exporter::exportText(documents, *_options), path);
-    if (_options->openAfterSave())
-        Workspace::openFile(path);
+    QString reason;
+    if (FileWriter::writeToFile(Exporter::exportText(documents, *_options), path, &reason)) {
+        if (_options->openAfterSave())
+            Workspace::openFile(path);
+    } else {
+        Alert::run(localized("Cannot Export"),
+                   localized("The file \u201c%1\u201d could not be written: %2.").arg(QDir::toNativeSeparators(path), reason),
+                   localized("OK"));
+    }
     _options->saveDefaults();
 }

@@ -3,6 +3,7 @@
 #include "Alert.h"
 #include "AppDelegate.h"
 #include "AppKernel/MainApp.h"
+#include "CheckedFileWriter.h"
 #include "DocumentWindowController.h"
 #include "FileManagerExtensions.h"
 #include "FileWriter.h"
@@ -290,7 +291,7 @@ bool VDReporter::writeText(const QString& path, SaveFormat format, QString* erro
     case SaveFormat::PlainText:
         break;
     }
-    return FileWriter::writeToFile(text->toPlainText(), path);
+    return FileWriter::writeToFile(text->toPlainText(), path, errorString);
 }
 
 void VDReporter::saveInvoiceAction()
@@ -316,8 +317,8 @@ void VDReporter::saveInvoiceAction()
     QString reason;
     if (!writeText(path, format, &reason)) {
         Alert::run(localized("Cannot Save"),
-                   localized("The file \u201c%1\u201d could not be written.").arg(QDir::toNativeSeparators(path))
-                       + (reason.isEmpty() ? QString() : u' ' + reason),
+                   localized("The file \u201c%1\u201d could not be written: %2.")
+                       .arg(QDir::toNativeSeparators(path), reason),
                    localized("OK"));
     }
 }
@@ -336,17 +337,23 @@ std::unique_ptr<QMimeData> VDReporter::getPboard() const
 // Limner is given the RTF of the clipboard as a file to open: the desktop has no services
 // through which one program hands a clipboard to another. The file, in the user's own temporary
 // folder, is left for Limner to read and removed when the program quits.
-QString VDReporter::writeHandOffFile() const
+QString VDReporter::writeHandOffFile(QString* errorString) const
 {
     QTemporaryFile file(
         QDir(FileManagerExtensions::temporaryDirectory()).filePath(QStringLiteral("Tallywick-Limner-XXXXXX.rtf")));
     file.setAutoRemove(false);
-    if (!file.open())
+    if (!file.open()) {
+        *errorString = file.errorString();
         return {};
-    FileManagerExtensions::removeAtQuit(file.fileName());
-    file.write(getPboard()->data(RtfType));
+    }
+    const QString name = file.fileName();
+    FileManagerExtensions::removeAtQuit(name);
     file.close();
-    return file.fileName();
+    if (!CheckedFileWriter::write(name, getPboard()->data(RtfType), errorString)) {
+        QFile::remove(name);
+        return {};
+    }
+    return name;
 }
 
 void VDReporter::toCreateInvoiceAction()
@@ -355,8 +362,14 @@ void VDReporter::toCreateInvoiceAction()
         showNoLimnerAlert();
         return;
     }
-    const QString handOff = writeHandOffFile();
-    if (!handOff.isEmpty() && Workspace::openFile(handOff, LimnerName))
+    QString reason;
+    const QString handOff = writeHandOffFile(&reason);
+    if (handOff.isEmpty()) {
+        Alert::run(localized("Cannot Save"), localized("The text for Limner could not be written: %1.").arg(reason),
+                   localized("OK"));
+        return;
+    }
+    if (Workspace::openFile(handOff, LimnerName))
         return;
     QFile::remove(handOff);
     showNoLimnerAlert();

@@ -83,7 +83,7 @@ protected:
 private:
     void addToolAction(QToolBar* tools, const QString& title, const char* name, void (VDReporter::*slot)());
     void applyReportFont();
-    QString writeHandOffFile() const;
+    QString writeHandOffFile(QString* errorString) const;
     static void showNoLimnerAlert();
 
     bool _frameRestored = false;

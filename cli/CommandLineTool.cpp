@@ -1,5 +1,6 @@
 #include "CommandLineTool.h"
 
+#include "CheckedFileWriter.h"
 #include "Constants.h"
 #include "ExportColumns.h"
 #include "Exporter.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -132,7 +134,7 @@ QString CommandLineTool::firstUnknownOption(const QStringList& arguments)
 }
 
 CommandLineTool::CommandLineTool()
-    : _out(stdout)
+    : _out(&_output)
     , _err(stderr)
 {
 }
@@ -140,6 +142,17 @@ CommandLineTool::CommandLineTool()
 CommandLineTool::~CommandLineTool() = default;
 
 int CommandLineTool::run(QStringList arguments)
+{
+    const int status = runCommand(std::move(arguments));
+    // Standard output may be a file on a full disk: a cut result must not exit 0.
+    _out.flush();
+    QString reason;
+    if (!CheckedFileWriter::writeAll(STDOUT_FILENO, _output.toUtf8(), &reason) && status == 0)
+        return failure(QStringLiteral("cannot write the output: %1").arg(reason));
+    return status;
+}
+
+int CommandLineTool::runCommand(QStringList arguments)
 {
     VelmorPreferences::initialize();
     Preferences::initialize();
@@ -435,7 +448,7 @@ int CommandLineTool::exportWork(const QStringList& arguments)
         _out << text;
         return 0;
     }
-    return FileWriter::writeToFile(text, out) ? 0 : failure(QStringLiteral("cannot write %1").arg(out));
+    return FileWriter::writeToFile(text, out, &error) ? 0 : failure(QStringLiteral("cannot write %1: %2").arg(out, error));
 }
 
 int CommandLineTool::mailScript(const QStringList& arguments)

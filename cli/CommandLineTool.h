@@ -25,6 +25,8 @@ public:
 private:
     using Documents = std::vector<std::unique_ptr<MyDocument>>;
 
+    int runCommand(QStringList arguments);
+
     int totals(const QStringList& arguments);
     int invoice(const QStringList& arguments);
     int report(const QStringList& arguments);
@@ -46,6 +48,8 @@ private:
     int usageError(const QString& message);
     int failure(const QString& message);
 
+    // What goes to standard output, written at the end with every write checked.
+    QString _output;
     QTextStream _out;
     QTextStream _err;
 };

@@ -4,6 +4,7 @@
 #include "Alert.h"
 #include "AppDelegate.h"
 #include "Bundle.h"
+#include "ClientWindow.h"
 #include "Constants.h"
 #include "DocumentController.h"
 #include "JobWindowController.h"
@@ -13,8 +14,13 @@
 #include "NotificationCenter.h"
 #include "SettingsFileWatcher.h"
 #include "SettingsStore.h"
+#include "RecoveryKeeper.h"
+#include "SignalWatcher.h"
 
 #include <QIcon>
+#include <QTimer>
+
+#include <csignal>
 
 MainApp::MainApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -33,6 +39,11 @@ MainApp::MainApp(int& argc, char** argv)
 
     MyDocument::registerDocumentType();
     DocumentController::shared().setShowHook([this](Document* document) { showDocument(document); });
+
+    _recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), this);
+    _signalWatcher = new SignalWatcher({SIGTERM, SIGHUP, SIGINT}, this);
+    connect(_signalWatcher, &SignalWatcher::received, this, &MainApp::terminateWithoutQuestions);
+    connect(this, &QGuiApplication::commitDataRequest, this, &MainApp::sessionCommitData);
 }
 
 // Windows, documents and the delegate go while the application object they depend on still exists.
@@ -90,10 +101,13 @@ bool MainApp::finishLaunching(const QStringList& files)
         connect(_settingsWatcher, &SettingsFileWatcher::settingsChanged, this, &MainApp::settingsChangedElsewhere);
     }
     _settingsWatcher->check(); // follows the store to its file
+    const QList<Document*> restored = _recovery->offerRecoveries();
+    for (Document* document : restored)
+        showDocument(document);
     bool opened = false;
     for (const QString& file : files)
         opened = openFile(file) || opened;
-    if (!opened && _delegate->applicationShouldOpenUntitledFile())
+    if (!opened && _delegate->applicationShouldOpenUntitledFile() && restored.isEmpty())
         newDocument();
     _delegate->applicationDidFinishLaunching();
     return !DocumentWindowController::controllers().isEmpty();
@@ -192,6 +206,11 @@ Document* MainApp::openFile(const QString& path)
     return document;
 }
 
+RecoveryKeeper* MainApp::recoveryKeeper() const
+{
+    return _recovery;
+}
+
 // About and Quit -------------------------------------------------------------------------------
 
 AboutPanel* MainApp::aboutPanel() const
@@ -231,4 +250,51 @@ bool MainApp::terminateRemembering(bool rememberDocuments)
     closeAllWindows();
     quit();
     return true;
+}
+
+// Nothing may ask: windows that go away afterwards start no Quit of their own, and the event
+// loop ends even when this comes before it runs or inside a modal question.
+void MainApp::terminateWithoutQuestions()
+{
+    if (_endedWithoutQuestions)
+        return;
+    _endedWithoutQuestions = true;
+    _terminating = true;
+    _terminatesAfterLastWindowClosed = false;
+    _delegate->appWillTerminate();
+    commitPendingEdits();
+    _recovery->preserveAll();
+    QCoreApplication::exit(0);
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
+}
+
+// The desktop session is ending (or saving itself): everything unsaved is written now; should
+// the session then end the application, it ends as after a termination signal.
+void MainApp::sessionCommitData()
+{
+    _sessionEnding = true;
+    _delegate->appWillTerminate();
+    commitPendingEdits();
+    _recovery->writeAll();
+}
+
+// A field being edited reaches its document, as before a save.
+void MainApp::commitPendingEdits()
+{
+    for (Document* document : DocumentController::shared().documents()) {
+        if (auto* client = qobject_cast<MyDocument*>(document)) {
+            for (ClientWindow* window : client->windowControllers())
+                window->endEditing();
+        }
+    }
+}
+
+bool MainApp::event(QEvent* event)
+{
+    if (event->type() == QEvent::Quit && _sessionEnding && !_terminating) {
+        terminateWithoutQuestions();
+        event->accept();
+        return true;
+    }
+    return QApplication::event(event);
 }

@@ -11,6 +11,8 @@ class AppDelegate;
 class Document;
 class MainMenu;
 class SettingsFileWatcher;
+class RecoveryKeeper;
+class SignalWatcher;
 
 // The application object: runs the launch steps with its delegate, makes and shows the window of
 // every document, and answers New, Open, About and Quit.
@@ -40,6 +42,9 @@ public:
     // application; with none, the front window comes forward (or an untitled document opens).
     void openHandedOverFiles(const QStringList& paths);
 
+    // Keeps recovery copies of unsaved changes.
+    RecoveryKeeper* recoveryKeeper() const;
+
     // The About panel while it is open.
     AboutPanel* aboutPanel() const;
     static QString rightsNotice();
@@ -51,8 +56,14 @@ public slots:
     // Remembers the open documents, then closes them, asking about unsaved changes. False, with
     // everything left open from the first document the user keeps, when the user cancels.
     bool terminate();
+    // For a termination signal or the end of the desktop session: remembers the open documents,
+    // keeps every unsaved change as a recovery copy for the next start, and ends without asking.
+    void terminateWithoutQuestions();
     // The main window comes to the front.
     void applicationDidFinishLaunching();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void showDocument(Document* document);
@@ -60,6 +71,8 @@ private:
     void settingsChangedElsewhere(const QStringList& keys);
     // The last window's document is still open here, so it is remembered as Quit would.
     void documentWindowWillClose();
+    void sessionCommitData();
+    void commitPendingEdits();
     void documentWindowClosed();
     bool terminateRemembering(bool rememberDocuments);
 
@@ -67,7 +80,11 @@ private:
     MainMenu* _menu;
     QPointer<AboutPanel> _aboutPanel;
     SettingsFileWatcher* _settingsWatcher = nullptr;
+    RecoveryKeeper* _recovery;
+    SignalWatcher* _signalWatcher;
     bool _terminating = false;
+    bool _sessionEnding = false;
+    bool _endedWithoutQuestions = false;
     bool _terminatesAfterLastWindowClosed = false;
     // Set when closing the last window remembered the documents, so the quit that follows does
     // not store the empty list left after it.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -143,6 +144,11 @@ private slots:
         QCOMPARE(Document::backupPathFor(path), folder.filePath("client~.tickSheet"));
         QCOMPARE(contentsOf(Document::backupPathFor(path)), QByteArray("one"));
         QCOMPARE(contentsOf(path), QByteArray("two"));
+        note.setText(QStringLiteral("three"));
+        QVERIFY(note.saveDocument());
+        QCOMPARE(contentsOf(Document::backupPathFor(path)), QByteArray("two"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"client.tickSheet", "client~.tickSheet"})); // nothing half-made left
     }
 
     void revertFailureLeavesTheDocumentAsItWas()

@@ -447,7 +447,7 @@ void TestStyledText::writersReportFailure()
     const QString path = folder.filePath(QStringLiteral("no such folder/invoice"));
     QString error;
     QVERIFY(!write(StyledText(QStringLiteral("text")), path, &error));
-    QVERIFY2(error.contains(QStringLiteral("no such folder")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("the folder does not exist")); // the cause; callers name the file
     QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 

@@ -5,6 +5,7 @@
 #include "DocumentController.h"
 #include "ExportPanel.h"
 #include "FileManagerExtensions.h"
+#include "FileSizeLimit.h"
 #include "MyDocument.h"
 #include "PieceWork.h"
 #include "PlugIns/InvoicerInterface.h"
@@ -629,6 +630,35 @@ private slots:
         });
         panel.saveToTabReturnAction();
         QCOMPARE(SettingsStore::shared().stringForKey(QStringLiteral("EA_date")), QStringLiteral("NO"));
+    }
+
+    // On a full disk the viewer and the export say why, leave no cut file and open nothing.
+    void failedWritesSayWhy()
+    {
+        MyDocument* client = open(QStringLiteral("Acme"), QStringLiteral("Site"));
+        invoicer()->loadInvoiceForDocument(client);
+        const QString folder = _folder->path();
+        for (const QString& name : {QStringLiteral("invoice"), QStringLiteral("export.txt")}) {
+            answerNextModal<QFileDialog>([folder, name](QFileDialog* dialog) {
+                typeFileName(dialog, folder, name);
+                static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+            });
+            QStringList seen;
+            recordNextAlert(seen);
+            {
+                FileSizeLimit full(16);
+                if (name == QLatin1String("invoice")) {
+                    viewerOf("Invoicer")->saveInvoiceAction();
+                } else {
+                    ExportPanel panel(client, nullptr);
+                    panel.saveToTabReturnAction();
+                }
+            }
+            QCOMPARE(seen.value(0), name == QLatin1String("invoice") ? "Cannot Save" : "Cannot Export");
+            QVERIFY2(seen.value(1).endsWith(": the file is larger than the system allows."), qPrintable(seen.value(1)));
+            QVERIFY(!QFileInfo::exists(path(name)));
+        }
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("xdg-open.arguments"))));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Constants.h"
+#include "FileSizeLimit.h"
 #include "MyDocument.h"
 #include "PieceWork.h"
 #include "TestFiles.h"
@@ -31,12 +32,18 @@ class TestCommandLineTool : public QObject
     QTemporaryDir _folder;
     QString _settingsPath;
 
-    Result tallywick(const QStringList& arguments)
+    // With a file-size limit the tool runs on a disk that is full after that many bytes per file;
+    // with an output file its standard output goes there.
+    Result tallywick(const QStringList& arguments, rlim_t fileSizeLimit = 0, const QString& outputFile = {})
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TALLYWICK_SETTINGS"), _settingsPath);
         process.setProcessEnvironment(environment);
+        if (fileSizeLimit > 0)
+            FileSizeLimit::applyTo(process, fileSizeLimit);
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile);
         process.start(QStringLiteral(TALLYWICK_CLI), arguments);
         if (!process.waitForFinished(60000))
             return {};
@@ -97,6 +104,11 @@ private slots:
         TestSettings settings; // fixtures are made with the defaults, not the developer's settings
         writeExample(path("acme.tickSheet"), "Acme", "Site");
         writeExample(path("bolt.tickSheet"), "Bolt", "");
+        MyDocument big;
+        big.setClientName("Big");
+        for (int day = 0; day < 100; ++day)
+            session(big, QDateTime(QDate(2004, 1, 1).addDays(day), QTime(9, 0)), 1.0, false)->setWorkDescription("Design review");
+        QVERIFY(big.saveDocumentAs(path("big.tickSheet")));
     }
 
     void init() { QFile::remove(_settingsPath); }
@@ -303,6 +315,39 @@ private slots:
         QFile after(path("broken.tickSheet"));
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), QByteArray("{ Work = (\"not a dictionary\"); }"));
+    }
+
+    // Each error once, naming the cause; the file that was there stays as it was.
+    void aFullDiskFailsTheCommandAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("out");
+        for (const char* name : {"invoice.txt", "invoice.rtf", "invoice.pdf", "invoice.rtfd"})
+            QTest::newRow(name) << "invoice" << name;
+        QTest::newRow("export") << "export" << "export.txt";
+        QTest::newRow("standard output") << "export" << "";
+    }
+
+    void aFullDiskFailsTheCommandAndKeepsTheOldFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, out);
+        const QString cause = "the file is larger than the system allows";
+        const QString target = path(out.isEmpty() ? "standard-output.txt" : out);
+        const QString old = out.endsWith(".rtfd") ? target + "/TXT.rtf" : target;
+        QDir().mkpath(QFileInfo(old).absolutePath());
+        TestFiles::write(old, "old contents");
+
+        QStringList arguments {command, path("big.tickSheet")};
+        if (!out.isEmpty())
+            arguments << "--out" << target;
+        const Result result = tallywick(arguments, 4 * 1024, out.isEmpty() ? target : QString());
+        QCOMPARE(result.status, 1);
+        const QString written = out.isEmpty() ? "the output" : target;
+        QCOMPARE(result.err.count(cause), 1);
+        QVERIFY2(result.err.contains(QString("tallywick: cannot write %1: %2\n").arg(written, cause)), qPrintable(result.err));
+        if (!out.isEmpty())
+            QCOMPARE(TestFiles::read(old), QByteArray("old contents"));
     }
 
     void helpForEveryCommand()
