@@ -59,6 +59,8 @@ private slots:
     void readsAscii_data();
     void readsAscii();
     void readsXmlWrittenElsewhere();
+    void textsStartingWithAByteOrderMarkSurvive_data();
+    void textsStartingWithAByteOrderMarkSurvive();
     void longRunsOfCharacterReferences();
     void realsIgnoreADecimalCommaLocale();
     void detectsFormat_data();
@@ -183,6 +185,35 @@ void tst_PropertyList::readsXmlWrittenElsewhere()
     QCOMPARE(read.value("Data").toByteArray(), QByteArray("hello"));
     QCOMPARE(read.value("Date").toDateTime(), QDateTime(QDate(1933, 1, 1), QTime(0, 0), Qt::UTC));
     QCOMPARE(read.value("Empty"), QVariant(QString()));
+}
+
+void tst_PropertyList::textsStartingWithAByteOrderMarkSurvive_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVariant>("value");
+    // Found by the fuzzer: each reading dropped one leading U+FEFF of a key.
+    QTest::newRow("fuzzer input")
+        << QByteArray("<?xml?><dict><key></key><array><dict><key>\xEF\xBB\xBF\xEF\xBB\xBF</key><string></string></dict>"
+                      "</array></dict>")
+        << QVariant(QVariantMap {{"", QVariantList {QVariantMap {{QStringLiteral("\uFEFF\uFEFF"), ""}}}}});
+    QTest::newRow("XML texts") << xmlPlist("<dict><key>\xEF\xBB\xBF</key><string>\xEF\xBB\xBF" "a</string></dict>")
+                               << QVariant(QVariantMap {{QStringLiteral("\uFEFF"), QStringLiteral("\uFEFFa")}});
+    QTest::newRow("ASCII texts, raw and after an escape")
+        << QByteArray("{ \"\xEF\xBB\xBF\" = (\"\xEF\xBB\xBF\", \"\\n\xEF\xBB\xBF\"); }")
+        << QVariant(QVariantMap {{QStringLiteral("\uFEFF"), QVariantList {QStringLiteral("\uFEFF"), QStringLiteral("\n\uFEFF")}}});
+}
+
+// U+FEFF is a byte-order mark only at the very start of a file; inside, it is text like any other.
+void tst_PropertyList::textsStartingWithAByteOrderMarkSurvive()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVariant, value);
+    QString error;
+    QCOMPARE(PropertyList::read(bytes, &error), value);
+    const QByteArray xml = PropertyList::writeXml(value);
+    QCOMPARE(PropertyList::read(xml, &error), value);
+    QCOMPARE(PropertyList::writeXml(PropertyList::read(xml)), xml);
+    QCOMPARE(PropertyList::read(PropertyList::writeAscii(value), &error), value);
 }
 
 // libplist decodes references in quadratic time; the reader splits long runs, which must not change
