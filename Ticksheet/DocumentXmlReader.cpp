@@ -1,5 +1,7 @@
 #include "DocumentXmlReader.h"
 
+#include "XmlEncoding.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QLocale>
@@ -321,15 +323,19 @@ std::optional<DocumentXmlReader::Contents> StreamReader::readDocument(const QStr
 std::optional<DocumentXmlReader::Contents> DocumentXmlReader::read(QByteArrayView xml, const QString& streamedKey,
                                                    const ElementSink& sink, QString& reason)
 {
-    // The XML reader would quietly replace bad bytes; a document must not change on reading.
-    if (!xml.isValidUtf8()) {
-        reason = QStringLiteral("it is not a property list (invalid UTF-8)");
+    // Other encodings become UTF-8 first: the XML reader would quietly replace bad bytes, and a
+    // document must not change on reading.
+    QString error;
+    std::optional<QByteArray> bytes = XmlEncoding::toUtf8(QByteArray::fromRawData(xml.data(), xml.size()), error);
+    if (bytes && !bytes->isValidUtf8())
+        error = QStringLiteral("invalid UTF-8");
+    if (!error.isEmpty()) {
+        reason = QStringLiteral("it is not a property list (%1)").arg(error);
         return std::nullopt;
     }
     // Read through a device in small pieces: given the bytes whole, the reader would first decode
     // all of them at once.
-    QByteArray bytes = QByteArray::fromRawData(xml.data(), xml.size());
-    QBuffer device(&bytes);
+    QBuffer device(&*bytes);
     device.open(QIODevice::ReadOnly);
     StreamReader reader(&device);
     return reader.readDocument(streamedKey, sink, reason);
