@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QList<AddressBookPerson> people = VCardReader::read(bytes);
+    const QList<AddressBookPerson> people = VCardReader::read(bytes).people;
     const std::optional<AddressBookPerson> first = AddressBook::personFromVCardData(bytes);
     if (first.has_value() != !people.isEmpty() || (first && !(*first == people.first())))
         std::abort();
