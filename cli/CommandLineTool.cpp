@@ -1,6 +1,7 @@
 #include "CommandLineTool.h"
 
 #include "Constants.h"
+#include "ContactsCommand.h"
 #include "ExportColumns.h"
 #include "Exporter.h"
 #include "FileWriter.h"
@@ -35,6 +36,8 @@ Commands:
                                       the tab-delimited export
   mail-script FILE [--rich]           the script that e-mailing the invoice would run (takes an
                                       invoice number; nothing is sent)
+  contacts [--folder DIR]             the groups and people of the address book, as the picker
+                                      shows them
 
 Options for every command:
   --set KEY=VALUE   use VALUE for the setting KEY in this run only (repeatable; nothing is saved)
@@ -153,6 +156,8 @@ int CommandLineTool::run(QStringList arguments)
         {QStringLiteral("summary"), [this](const QStringList& a) { return summary(a); }},
         {QStringLiteral("export"), [this](const QStringList& a) { return exportWork(a); }},
         {QStringLiteral("mail-script"), [this](const QStringList& a) { return mailScript(a); }},
+        {QStringLiteral("contacts"),
+         [this](const QStringList& a) { return wantsHelp(a, QStringLiteral("contacts")) ? 0 : ContactsCommand::run(a, _out, _err); }},
     };
     for (const auto& [name, handler] : commands) {
         if (name == command)
@@ -186,6 +191,7 @@ bool CommandLineTool::wantsHelp(const QStringList& arguments, const QString& com
         {QStringLiteral("report"), reportHelp},   {QStringLiteral("summary"), summaryHelp},
         {QStringLiteral("export"), exportHelp},
         {QStringLiteral("mail-script"), mailScriptHelp},
+        {QStringLiteral("contacts"), ContactsCommand::help},
     };
     _out << help.value(command, generalHelp);
     return true;
