@@ -76,10 +76,23 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
+// A surrogate without its partner is no character; the decoders let it through.
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar unit = text[index];
+        if (unit.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+            ++index;
+        else if (unit.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> decodeStrictly(QStringDecoder& decoder, QByteArrayView bytes)
 {
     QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (decoder.hasError() || hasLoneSurrogate(text))
         return std::nullopt;
     return text;
 }
@@ -138,7 +151,8 @@ std::optional<QByteArray> XmlEncoding::toUtf8(const QByteArray& bytes, QString& 
         return asUtf8Document(QString::fromLatin1(bytes));
     if (isOneOf(name, {"windows-1252", "cp1252", "x-cp1252"}))
         return asUtf8Document(fromWindows1252(bytes));
-    if (name.startsWith("utf-16") || name.startsWith("utf-32") || name.startsWith("ucs-")) {
+    const QByteArray bare = QByteArray(name).replace('-', "").replace('_', "");
+    if (bare.startsWith("utf16") || bare.startsWith("utf32") || bare.startsWith("ucs")) {
         error = QStringLiteral("it declares %1 but is not written in it").arg(QString::fromLatin1(name.toUpper()));
         return std::nullopt;
     }

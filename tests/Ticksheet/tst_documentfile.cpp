@@ -379,7 +379,10 @@ void TestDocumentFile::readsTheEncodingItsMarkOrDeclarationNames_data()
     QTest::newRow("an encoding not supported") << document("x-no-such-encoding", "Zo\xeb") << QString()
                                                << "\"x-no-such-encoding\" is not supported";
     QTest::newRow("UTF-16 declared, 8-bit bytes") << document("UTF-16", "Zoe") << QString() << "declares UTF-16";
+    QTest::newRow("UTF-16 declared without a dash") << document("utf16", "Zoe") << QString() << "declares UTF16";
     QTest::newRow("UTF-16 cut in the middle of a character") << utf16.chopped(1) << QString() << "invalid UTF-16";
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << QByteArray(utf16).replace(QByteArray("Z\0", 2), QByteArray("\x00\xD8", 2)) << QString() << "invalid UTF-16";
 }
 
 // A document from another program may come in any encoding XML allows; its text must come
