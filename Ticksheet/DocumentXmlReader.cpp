@@ -10,9 +10,11 @@
 
 namespace {
 
-// As deep as the property-list reader goes; deeper input is refused rather than overflowing the
-// stack.
+// As deep as the property-list reader goes and the writers write, counting the top-level
+// dictionary as the first level; deeper input is refused rather than overflowing the stack or
+// opening a document that could not be saved.
 constexpr int MaximumDepth = 512;
+constexpr int TopLevelValueDepth = 2;
 
 class StreamReader
 {
@@ -235,7 +237,7 @@ bool StreamReader::streamArray(const DocumentXmlReader::ElementSink& sink, QStri
         if (_xml.isEndElement())
             return true;
         QVariant element;
-        if (!readValue(element, 2))
+        if (!readValue(element, TopLevelValueDepth + 1))
             return false;
         if (!sink(index++, element, reason))
             return false;
@@ -300,7 +302,7 @@ std::optional<DocumentXmlReader::Contents> StreamReader::readDocument(const QStr
             return std::nullopt;
         }
         QVariant value;
-        if (!readValue(value, 1))
+        if (!readValue(value, TopLevelValueDepth))
             return syntax();
         dictionary.insert(key, value);
     }

@@ -140,6 +140,8 @@ private slots:
     void readsTheEncodingItsMarkOrDeclarationNames();
     void keysOfLaterVersionsComeBackUnchanged_data();
     void keysOfLaterVersionsComeBackUnchanged();
+    void deepestValuesOfALaterVersionSaveAndReopen_data();
+    void deepestValuesOfALaterVersionSaveAndReopen();
     void keysAreWrittenInTableOrder_data();
     void keysAreWrittenInTableOrder();
     void anyTextComesBackUnchanged_data();
@@ -450,6 +452,58 @@ void TestDocumentFile::keysOfLaterVersionsComeBackUnchanged()
     for (const char* key : {"FutureMeta", "FutureTags"})
         QCOMPARE(block(saved, key, 3), block(original, key, 3));
     QVERIFY(saved.contains("<string>555-0100</string>"));
+}
+
+void TestDocumentFile::deepestValuesOfALaterVersionSaveAndReopen_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::addColumn<int>("arrays");
+    QTest::addColumn<bool>("opens");
+    for (const bool xml : {true, false}) {
+        const char* form = xml ? "XML" : "ASCII";
+        QTest::addRow("%s: the deepest nesting, at the top", form) << xml << 511 << true;
+        QTest::addRow("%s: one level deeper", form) << xml << 512 << false;
+        QTest::addRow("%s: the deepest nesting, in an entry", form) << xml << -509 << true;
+        QTest::addRow("%s: one level deeper, in an entry", form) << xml << -510 << false;
+    }
+}
+
+// The readers take no more nesting than the writers write, so that whatever opens also saves:
+// 512 levels, counting the document's own dictionary (and the work list and its entry).
+void TestDocumentFile::deepestValuesOfALaterVersionSaveAndReopen()
+{
+    QFETCH(bool, xml);
+    QFETCH(int, arrays);
+    QFETCH(bool, opens);
+    SettingsStore::shared().setValue(WriteXMLFormat, xml);
+    const int depth = std::abs(arrays);
+    const QByteArray deep = QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth);
+    const QByteArray entry = arrays < 0 ? "<dict><key>Description</key><string>A</string><key>Deep</key>" + deep + "</dict>"
+                                        : "<dict><key>Description</key><string>A</string></dict>";
+    QVERIFY(writeBytes(path("Deep.tickSheet"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       + (arrays > 0 ? "<key>Deep</key>" + deep : QByteArray())
+                       + "<key>Work</key><array>" + entry + "</array></dict></plist>\n"));
+
+    MyDocument* loaded = open(path("Deep.tickSheet"));
+    QCOMPARE(loaded != nullptr, opens);
+    if (!opens) {
+        QVERIFY2(DocumentController::shared().lastError().contains("nesting deeper than 512 levels"),
+                 qPrintable(DocumentController::shared().lastError()));
+        return;
+    }
+    loaded->setPhone("555-0100");
+    QVERIFY(loaded->saveDocument());
+    DocumentController::shared().closeAllDocuments();
+    MyDocument* again = open(path("Deep.tickSheet"));
+    QVERIFY2(again, qPrintable(DocumentController::shared().lastError()));
+    QCOMPARE(again->phone(), QStringLiteral("555-0100"));
+    const QVariant value = arrays > 0 ? again->workDocumentDictionary().value("Deep")
+                                      : again->workList().first()->unknownKeys().value("Deep");
+    int levels = 0;
+    for (QVariant inner = value; inner.typeId() == QMetaType::QVariantList; inner = inner.toList().value(0))
+        ++levels;
+    QCOMPARE(levels, depth);
 }
 
 void TestDocumentFile::keysAreWrittenInTableOrder_data()
