@@ -179,8 +179,8 @@ QStringList AddressBook::cardFiles() const
     return paths;
 }
 
-// The file is mapped rather than read, so a large export costs no copy; a file that cannot be
-// opened counts as one card that could not be read.
+// A file that cannot be opened counts as one card that could not be read. (Files are read, not
+// mapped: another program may shorten a file while it is read, which a mapping would not survive.)
 void AddressBook::readFile(const QString& path)
 {
     QFile file(path);
@@ -189,16 +189,7 @@ void AddressBook::readFile(const QString& path)
         ++_unreadableCardCount;
         return;
     }
-    QByteArray contents;
-    QByteArrayView data;
-    const qint64 size = file.size();
-    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
-        data = QByteArrayView(mapped, size);
-    } else {
-        contents = file.readAll();
-        data = contents;
-    }
-    const VCardReader::Result cards = VCardReader::read(data);
+    const VCardReader::Result cards = VCardReader::read(file);
     for (const AddressBookPerson& person : cards.people)
         _people.append(std::make_shared<const AddressBookPerson>(person));
     if (cards.unreadableCards > 0) {

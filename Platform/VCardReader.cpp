@@ -2,6 +2,7 @@
 
 #include "AddressBookPerson.h"
 
+#include <QIODevice>
 #include <QMultiHash>
 #include <QStringDecoder>
 #include <QtDebug>
@@ -466,4 +467,50 @@ VCardReader::Result VCardReader::read(QByteArrayView data)
     if (card)
         ++result.unreadableCards;
     return result;
+}
+
+// The pending bytes always begin where a card begins (or at the start of the data), and hold no
+// other card's start before the newest piece, so each piece is searched once.
+VCardReader::Result VCardReader::read(QIODevice& device)
+{
+    constexpr qsizetype pieceSize = 4 * 1024 * 1024;
+    static const QByteArray cardStart("\nBEGIN:VCARD");
+    Result result;
+    QByteArray pending;
+    bool skipping = false; // the rest of a card over the size limit
+    for (;;) {
+        const QByteArray more = device.read(pieceSize);
+        const bool atEnd = more.isEmpty();
+        qsizetype searchFrom = std::max<qsizetype>(0, pending.size() - cardStart.size() + 1);
+        pending += more;
+        if (skipping) {
+            const qsizetype next = QByteArrayView(pending).indexOf(cardStart);
+            if (next < 0) {
+                pending = pending.right(cardStart.size() - 1); // a start cut in two by the piece
+                if (atEnd)
+                    return result;
+                continue;
+            }
+            pending.remove(0, next + 1);
+            skipping = false;
+            searchFrom = 0;
+        }
+        // Everything before the last card begun is whole cards (or broken ones, which stay
+        // broken); that last card may go on in the next piece.
+        const qsizetype last = QByteArrayView(pending).sliced(searchFrom).lastIndexOf(cardStart);
+        const qsizetype cut = atEnd ? pending.size() : last < 0 ? 0 : searchFrom + last + 1;
+        if (cut > 0) {
+            Result cards = read(QByteArrayView(pending).first(cut));
+            result.people += std::move(cards.people);
+            result.unreadableCards += cards.unreadableCards;
+            pending.remove(0, cut);
+        } else if (pending.size() > maximumCardSize + pieceSize) {
+            // One card far over the limit: it is left out without being held whole.
+            ++result.unreadableCards;
+            pending.clear();
+            skipping = true;
+        }
+        if (atEnd)
+            return result;
+    }
 }

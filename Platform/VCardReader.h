@@ -6,6 +6,7 @@
 #include <QList>
 
 class AddressBookPerson;
+class QIODevice;
 
 // Reads the people of vCard data (versions 2.1, 3.0 and 4.0, one or more cards): folded lines,
 // quoted-printable values, escaped separators and named character sets. Broken cards (no END, a
@@ -24,4 +25,7 @@ public:
     };
 
     static Result read(QByteArrayView data);
+    // The same, read from the device piece by piece at card boundaries, so that a file of any size
+    // needs memory for a piece and its people only.
+    static Result read(QIODevice& device);
 };

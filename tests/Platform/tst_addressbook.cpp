@@ -4,6 +4,7 @@
 #include "TestSettings.h"
 #include "VCardReader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -68,6 +69,7 @@ private slots:
     void readsCards_data();
     void readsCards();
     void readsOneCard();
+    void readsDevicesPieceByPiece();
 
     void readsEveryCardFileOfTheFolder();
     void readsCollectionsOneLevelDown();
@@ -182,6 +184,31 @@ void TestAddressBook::readsCards()
     const VCardReader::Result result = VCardReader::read(data);
     QCOMPARE(describeAll(result.people), people);
     QCOMPARE(result.unreadableCards, unreadable);
+
+    QBuffer device(&data);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const VCardReader::Result fromDevice = VCardReader::read(device);
+    QCOMPARE(describeAll(fromDevice.people), people);
+    QCOMPARE(fromDevice.unreadableCards, unreadable);
+}
+
+// Read from a file piece by piece: a card far over the limit is passed over without being held
+// whole, and the cards around it, across the pieces, are read.
+void TestAddressBook::readsDevicesPieceByPiece()
+{
+    QByteArray data = card("N:Before;B;;;\r\n");
+    for (int index = 0; index < 3000; ++index)
+        data += card("N:Person" + QByteArray::number(index) + ";P;;;\r\nNOTE:" + QByteArray(2000, 'n') + "\r\n");
+    data += card("N:Huge;H;;;\r\nNOTE:" + QByteArray(VCardReader::maximumCardSize * 2, 'x') + "\r\n");
+    data += card("N:After;A;;;\r\n");
+    QBuffer device(&data);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const VCardReader::Result result = VCardReader::read(device);
+    QCOMPARE(result.people.size(), 3002);
+    QCOMPARE(result.people.first().lastName(), QStringLiteral("Before"));
+    QCOMPARE(result.people.at(1500).lastName(), QStringLiteral("Person1499"));
+    QCOMPARE(result.people.last().lastName(), QStringLiteral("After"));
+    QCOMPARE(result.unreadableCards, 1);
 }
 
 void TestAddressBook::readsOneCard()
