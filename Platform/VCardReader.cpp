@@ -469,36 +469,75 @@ VCardReader::Result VCardReader::read(QByteArrayView data)
     return result;
 }
 
+namespace {
+
+// Where a card's first line begins after the line feed at newline: a line that is exactly
+// BEGIN:VCARD and that no quoted-printable soft break ("=" at the end of the line before) joins to
+// the one before. Only such places part the data without changing how it reads.
+bool isCardStart(QByteArrayView data, qsizetype newline)
+{
+    static const QByteArrayView begin("\nBEGIN:VCARD");
+    if (!data.sliced(newline).startsWith(begin))
+        return false;
+    const QByteArrayView after = data.sliced(newline + begin.size());
+    if (!after.startsWith('\n') && !after.startsWith("\r\n"))
+        return false;
+    const QByteArrayView before = data.first(newline);
+    return !before.endsWith('=') && !before.endsWith("=\r");
+}
+
+// The offset of the last card start at or after from, or -1.
+qsizetype lastCardStart(QByteArrayView data, qsizetype from)
+{
+    for (qsizetype at = data.lastIndexOf('\n'); at >= from; at = at > 0 ? data.lastIndexOf('\n', at - 1) : -1) {
+        if (isCardStart(data, at))
+            return at + 1;
+    }
+    return -1;
+}
+
+qsizetype firstCardStart(QByteArrayView data)
+{
+    for (qsizetype at = data.indexOf('\n'); at >= 0; at = data.indexOf('\n', at + 1)) {
+        if (isCardStart(data, at))
+            return at + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
 // The pending bytes always begin where a card begins (or at the start of the data), and hold no
 // other card's start before the newest piece, so each piece is searched once.
 VCardReader::Result VCardReader::read(QIODevice& device)
 {
     constexpr qsizetype pieceSize = 4 * 1024 * 1024;
-    static const QByteArray cardStart("\nBEGIN:VCARD");
+    // Enough of the old bytes to see a card start that the piece boundary cut in two.
+    constexpr qsizetype overlap = 16;
     Result result;
     QByteArray pending;
     bool skipping = false; // the rest of a card over the size limit
     for (;;) {
         const QByteArray more = device.read(pieceSize);
         const bool atEnd = more.isEmpty();
-        qsizetype searchFrom = std::max<qsizetype>(0, pending.size() - cardStart.size() + 1);
+        qsizetype searchFrom = std::max<qsizetype>(0, pending.size() - overlap);
         pending += more;
         if (skipping) {
-            const qsizetype next = QByteArrayView(pending).indexOf(cardStart);
+            const qsizetype next = firstCardStart(pending);
             if (next < 0) {
-                pending = pending.right(cardStart.size() - 1); // a start cut in two by the piece
+                pending = pending.right(overlap);
                 if (atEnd)
                     return result;
                 continue;
             }
-            pending.remove(0, next + 1);
+            pending.remove(0, next);
             skipping = false;
             searchFrom = 0;
         }
         // Everything before the last card begun is whole cards (or broken ones, which stay
         // broken); that last card may go on in the next piece.
-        const qsizetype last = QByteArrayView(pending).sliced(searchFrom).lastIndexOf(cardStart);
-        const qsizetype cut = atEnd ? pending.size() : last < 0 ? 0 : searchFrom + last + 1;
+        const qsizetype last = lastCardStart(pending, searchFrom);
+        const qsizetype cut = atEnd ? pending.size() : std::max<qsizetype>(last, 0);
         if (cut > 0) {
             Result cards = read(QByteArrayView(pending).first(cut));
             result.people += std::move(cards.people);

@@ -166,6 +166,12 @@ void TestAddressBook::readsCards_data()
         << card("N:Pic;P;;;\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n SkZJRgABAQ\r\n EMAIL:not@this\r\n"
                 "EMAIL:pic@\r\n example.org\r\n")
         << QStringList {"P|Pic||other=pic@example.org|||"} << 0;
+    // Lines that look like a card's start without being one.
+    QTest::newRow("a soft break joins BEGIN:VCARD to a note")
+        << card("N:One;A;;;\r\nNOTE;ENCODING=QUOTED-PRINTABLE:abc=\r\nBEGIN:VCARD\r\n", "2.1")
+        << QStringList {"A|One|||||"} << 0;
+    QTest::newRow("BEGIN:VCARDS is another component")
+        << card("N:Outer;O;;;\r\nBEGIN:VCARDS\r\nEND:VCARDS\r\n") << QStringList {"O|Outer|||||"} << 0;
     QTest::newRow("a byte-order mark before the first card")
         << "\xEF\xBB\xBF" + card("N:First;F;;;\r\n") + card("N:Second;S;;;\r\n")
         << QStringList {"F|First|||||", "S|Second|||||"} << 0;
