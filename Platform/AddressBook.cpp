@@ -210,7 +210,10 @@ void AddressBook::buildGroups()
             GroupNode* node = &root;
             for (const QString& name : path)
                 node = &node->subgroup(name);
-            if (!node->members.contains(person))
+            // Two categories naming one group ("Clients", " Clients/") come one after the other
+            // for the same person, so looking at the last member is enough, and stays linear for
+            // groups of thousands.
+            if (node->members.isEmpty() || node->members.constLast() != person)
                 node->members.append(person);
         }
     }

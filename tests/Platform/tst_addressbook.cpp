@@ -275,7 +275,7 @@ void TestAddressBook::groupsComeFromCategories()
 {
     writeFile("people.vcf", card("N:Alpha;A;;;\r\nCATEGORIES:clients/Active,Suppliers\r\n")
                                 + card("N:Beta;B;;;\r\nCATEGORIES:Clients/Active, Clients/Former\r\n")
-                                + card("N:Gamma;G;;;\r\nCATEGORIES:Clients,Friends\r\n")
+                                + card("N:Gamma;G;;;\r\nCATEGORIES:Clients,Friends, Friends/\r\n")
                                 + card("N:Delta;D;;;\r\nCATEGORIES:Suppliers/Active\r\n"));
     AddressBook book(_folder->path());
     QStringList outline;
