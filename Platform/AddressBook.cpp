@@ -111,7 +111,7 @@ QString AddressBook::configuredFolder()
 
 std::optional<AddressBookPerson> AddressBook::personFromVCardData(const QByteArray& data)
 {
-    const QList<AddressBookPerson> people = VCardReader::read(data);
+    const QList<AddressBookPerson> people = VCardReader::read(data).people;
     if (people.isEmpty())
         return std::nullopt;
     return people.first();
@@ -141,6 +141,11 @@ QList<AddressBook::GroupRef> AddressBook::groups() const
     return _groups;
 }
 
+int AddressBook::unreadableCardCount() const
+{
+    return _unreadableCardCount;
+}
+
 void AddressBook::reload()
 {
     _reloadTimer->stop();
@@ -149,23 +154,48 @@ void AddressBook::reload()
     watchFolder();
 }
 
+// The folder's cards, then those of each subfolder: address books that sync with a server keep
+// one subfolder per collection.
 void AddressBook::readFolder()
 {
     _people.clear();
-    const QDir folder(_folder);
+    _unreadableCardCount = 0;
+    for (const QString& path : cardFiles())
+        readFile(path);
+}
+
+QStringList AddressBook::cardFiles() const
+{
+    QStringList paths;
     const QStringList filters = {QStringLiteral("*.vcf"), QStringLiteral("*.vcard")};
-    for (const QFileInfo& info : folder.entryInfoList(filters, QDir::Files | QDir::Readable, QDir::Name)) {
-        if (info.size() > VCardReader::maximumDataSize) {
-            qWarning().noquote() << "Address book: skipped" << info.filePath() << "(too large)";
-            continue;
-        }
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            qWarning().noquote() << "Address book: cannot read" << info.filePath() << file.errorString();
-            continue;
-        }
-        for (const AddressBookPerson& person : VCardReader::read(file.read(VCardReader::maximumDataSize)))
-            _people.append(std::make_shared<const AddressBookPerson>(person));
+    const auto addFilesOf = [&paths, &filters](const QDir& folder) {
+        for (const QFileInfo& info : folder.entryInfoList(filters, QDir::Files, QDir::Name))
+            paths.append(info.filePath());
+    };
+    const QDir folder(_folder);
+    addFilesOf(folder);
+    for (const QFileInfo& collection : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        addFilesOf(QDir(collection.filePath()));
+    return paths;
+}
+
+// A file that cannot be opened counts as one card that could not be read. (Files are read, not
+// mapped: another program may shorten a file while it is read, which a mapping would not survive.)
+void AddressBook::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Address book: cannot read" << path << file.errorString();
+        ++_unreadableCardCount;
+        return;
+    }
+    const VCardReader::Result cards = VCardReader::read(file);
+    for (const AddressBookPerson& person : cards.people)
+        _people.append(std::make_shared<const AddressBookPerson>(person));
+    if (cards.unreadableCards > 0) {
+        qWarning().noquote() << "Address book:" << cards.unreadableCards << "cards of" << path
+                             << "cannot be read";
+        _unreadableCardCount += cards.unreadableCards;
     }
 }
 
@@ -180,7 +210,10 @@ void AddressBook::buildGroups()
             GroupNode* node = &root;
             for (const QString& name : path)
                 node = &node->subgroup(name);
-            if (!node->members.contains(person))
+            // Two categories naming one group ("Clients", " Clients/") come one after the other
+            // for the same person, so looking at the last member is enough, and stays linear for
+            // groups of thousands.
+            if (node->members.isEmpty() || node->members.constLast() != person)
                 node->members.append(person);
         }
     }
@@ -203,11 +236,11 @@ void AddressBook::watchFolder()
     const QDir folder(_folder);
     if (!folder.exists())
         return;
-    const QStringList filters = {QStringLiteral("*.vcf"), QStringLiteral("*.vcard")};
-    const QStringList files = folder.entryList(filters, QDir::Files);
     QStringList paths;
-    for (const QString& file : files)
-        paths.append(folder.absoluteFilePath(file));
+    for (const QFileInfo& collection : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        paths.append(collection.absoluteFilePath());
+    for (const QString& file : cardFiles())
+        paths.append(QFileInfo(file).absoluteFilePath());
     if (!paths.isEmpty())
         _watcher->addPaths(paths);
 }

@@ -7,14 +7,16 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class QFileSystemWatcher;
 class QTimer;
 
-// The user's contacts: the vCard files (*.vcf, *.vcard) of one folder. People come in file order,
-// then card order. Groups come from the cards' categories: "Clients" is a group, "Clients/Active"
+// The user's contacts: the vCard files (*.vcf, *.vcard) of one folder and of its subfolders (one
+// collection each, as syncing address books keep them). People come in file order (the folder's
+// own files first, then each subfolder's), then card order. Groups come from the cards' categories: "Clients" is a group, "Clients/Active"
 // the subgroup "Active" of "Clients"; a person belongs to the group each category names. Groups and
 // subgroups are ordered by name. The folder is watched: when its cards change, the book reloads
 // and says so.
@@ -44,6 +46,8 @@ public:
     void setFolder(const QString& folder);
     QList<PersonRef> people() const;
     QList<GroupRef> groups() const;
+    // Cards left out at the last reading: broken, too large, or in a file that cannot be opened.
+    int unreadableCardCount() const;
 
     void reload();
 
@@ -53,12 +57,15 @@ signals:
 
 private:
     void readFolder();
+    QStringList cardFiles() const;
+    void readFile(const QString& path);
     void buildGroups();
     void watchFolder();
 
     QString _folder;
     QList<PersonRef> _people;
     QList<GroupRef> _groups;
+    int _unreadableCardCount = 0;
     QFileSystemWatcher* _watcher;
     QTimer* _reloadTimer;
 };

@@ -1,6 +1,7 @@
 #include "AsciiPropertyListReader.h"
 
 #include "PropertyList.h"
+#include "Utf8Text.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -199,7 +200,7 @@ QString AsciiPropertyListReader::shortString(std::string_view text)
 {
     if (const QString* known = m_interned.find(text))
         return *known;
-    QString string = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QString string = textFromUtf8(QByteArrayView(text.data(), qsizetype(text.size())));
     m_interned.remember(text, string);
     return string;
 }
@@ -227,7 +228,7 @@ bool AsciiPropertyListReader::readQuotedString(QString& string)
         if (!part.empty()) {
             if (pendingHighSurrogate)
                 return fail(InvalidEscape);
-            text += QString::fromUtf8(part.data(), qsizetype(part.size()));
+            text += textFromUtf8(QByteArrayView(part.data(), qsizetype(part.size())));
         }
         if (*m_position == '"') {
             if (pendingHighSurrogate)

@@ -44,23 +44,24 @@ QString textOf(const QVariant& value, PropertyListKind kind)
 
 } // namespace
 
-QByteArray AsciiPropertyListWriter::write(const QVariant& value)
+QByteArray AsciiPropertyListWriter::write(const QVariant& value, const PropertyList::KeyOrder* order)
 {
     AsciiPropertyListWriter writer;
-    if (!writer.writeValue(value, 0))
+    writer.m_order = order;
+    if (!writer.writeValue(value, 0, order ? &order->topLevel : nullptr))
         return {};
     writer.m_text.append('\n');
     return writer.m_text;
 }
 
-bool AsciiPropertyListWriter::writeValue(const QVariant& value, int level)
+bool AsciiPropertyListWriter::writeValue(const QVariant& value, int level, const QStringList* order)
 {
     const PropertyListKind kind = propertyListKind(value);
     switch (kind) {
     case PropertyListKind::Dictionary:
-        return writeDictionary(value.toMap(), level);
+        return writeDictionary(value.toMap(), level, order);
     case PropertyListKind::Array:
-        return writeArray(value.toList(), level);
+        return writeArray(value.toList(), level, order);
     case PropertyListKind::Data:
         m_text.append('<').append(value.toByteArray().toHex()).append('>');
         return true;
@@ -72,7 +73,7 @@ bool AsciiPropertyListWriter::writeValue(const QVariant& value, int level)
     }
 }
 
-bool AsciiPropertyListWriter::writeDictionary(const QVariantMap& dictionary, int level)
+bool AsciiPropertyListWriter::writeDictionary(const QVariantMap& dictionary, int level, const QStringList* order)
 {
     if (level >= PropertyList::MaximumDepth)
         return false;
@@ -81,20 +82,24 @@ bool AsciiPropertyListWriter::writeDictionary(const QVariantMap& dictionary, int
         return true;
     }
     m_text.append("{\n");
-    for (auto entry = dictionary.cbegin(); entry != dictionary.cend(); ++entry) {
+    const auto writeEntry = [this, level](const QString& key, const QVariant& value) {
         writeIndent(level + 1);
-        writeString(entry.key());
+        writeString(key);
         m_text.append(" = ");
-        if (!writeValue(entry.value(), level + 1))
+        const bool ordered = m_order && level == 0 && key == m_order->arrayKey;
+        if (!writeValue(value, level + 1, ordered ? &m_order->arrayElements : nullptr))
             return false;
         m_text.append(";\n");
-    }
+        return true;
+    };
+    if (!PropertyList::forEachInOrder(dictionary, order ? *order : QStringList(), writeEntry))
+        return false;
     writeIndent(level);
     m_text.append('}');
     return true;
 }
 
-bool AsciiPropertyListWriter::writeArray(const QVariantList& array, int level)
+bool AsciiPropertyListWriter::writeArray(const QVariantList& array, int level, const QStringList* order)
 {
     if (level >= PropertyList::MaximumDepth)
         return false;
@@ -105,7 +110,7 @@ bool AsciiPropertyListWriter::writeArray(const QVariantList& array, int level)
     m_text.append("(\n");
     for (qsizetype index = 0; index < array.size(); ++index) {
         writeIndent(level + 1);
-        if (!writeValue(array.at(index), level + 1))
+        if (!writeValue(array.at(index), level + 1, order))
             return false;
         m_text.append(index + 1 < array.size() ? ",\n" : "\n");
     }

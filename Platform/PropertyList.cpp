@@ -2,6 +2,7 @@
 
 #include "AsciiPropertyListReader.h"
 #include "AsciiPropertyListWriter.h"
+#include "XmlEncoding.h"
 #include "XmlPropertyListCodec.h"
 
 namespace {
@@ -25,23 +26,29 @@ PropertyList::Format PropertyList::detectFormat(const QByteArray& bytes)
 {
     if (bytes.startsWith("bplist"))
         return Format::Binary;
-    return startsAsXml(withoutByteOrderMark(bytes)) ? Format::Xml : Format::Ascii;
+    return startsAsXml(withoutByteOrderMark(bytes)) || XmlEncoding::startsAsWideText(bytes) ? Format::Xml
+                                                                                          : Format::Ascii;
 }
 
 QVariant PropertyList::read(const QByteArray& bytes, QString* errorMessage)
 {
-    const QByteArrayView text = withoutByteOrderMark(bytes);
     const Format format = detectFormat(bytes);
     QVariant value;
     QString error;
+    std::optional<QByteArray> xml;
+    const QByteArrayView text = withoutByteOrderMark(bytes);
     if (format == Format::Binary) {
         // libplist's binary reader copies shared objects anew at every reference, so a small file can
         // ask for unbounded memory; documents are never binary.
         error = QStringLiteral("binary property lists are not supported");
+    } else if (format == Format::Xml) {
+        xml = XmlEncoding::toUtf8(bytes, error);
+        if (xml && !xml->isValidUtf8())
+            error = QStringLiteral("invalid UTF-8");
+        else if (xml)
+            value = XmlPropertyListCodec::read(*xml, error);
     } else if (!text.isValidUtf8()) {
         error = QStringLiteral("invalid UTF-8");
-    } else if (format == Format::Xml) {
-        value = XmlPropertyListCodec::read(text, error);
     } else {
         AsciiPropertyListReader reader(text);
         value = reader.read();
@@ -60,4 +67,9 @@ QByteArray PropertyList::writeXml(const QVariant& value)
 QByteArray PropertyList::writeAscii(const QVariant& value)
 {
     return AsciiPropertyListWriter::write(value);
+}
+
+QByteArray PropertyList::writeAscii(const QVariant& value, const KeyOrder& order)
+{
+    return AsciiPropertyListWriter::write(value, &order);
 }

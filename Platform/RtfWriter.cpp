@@ -3,6 +3,9 @@
 #include "StyledText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -14,6 +17,25 @@ int twips(qreal points)
 int halfPoints(const QFont& font)
 {
     return font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 2) : 24;
+}
+
+struct InstalledFamily
+{
+    QString name;
+    bool fixedPitch;
+};
+
+// The family the font database gives for a requested one: a generic or missing name
+// ("monospace") becomes the installed family that stands in for it, which other programs know.
+// Without a font database the name stays as it is.
+InstalledFamily installedFamily(const QFont& font)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {font.family(), font.family().compare(QLatin1String("monospace"), Qt::CaseInsensitive) == 0};
+    QFont request(font.family());
+    request.setStyleHint(font.styleHint());
+    const QFontInfo info(request);
+    return {info.family(), info.fixedPitch()};
 }
 
 } // namespace
@@ -46,14 +68,19 @@ void RtfWriter::writeHeader()
 {
     const QFont defaultFont = StyledText::defaultFont();
     qsizetype runStart = 0;
+    QList<QFont> tableFonts;
     for (const StyledText::Run& run : _text.runs()) {
-        const QString family = run.attributes.font.value_or(defaultFont).family();
-        if (hasCharacters(run, runStart) && !_fontFamilies.contains(family))
-            _fontFamilies.append(family);
+        const QFont font = run.attributes.font.value_or(defaultFont);
+        if (hasCharacters(run, runStart) && !_fontFamilies.contains(font.family())) {
+            _fontFamilies.append(font.family());
+            tableFonts.append(font);
+        }
         runStart += run.length;
     }
-    if (_fontFamilies.isEmpty())
+    if (_fontFamilies.isEmpty()) {
         _fontFamilies.append(defaultFont.family());
+        tableFonts.append(defaultFont);
+    }
 
     symbol("{");
     word("\\rtf1");
@@ -64,11 +91,15 @@ void RtfWriter::writeHeader()
     symbol("\n{");
     word("\\fonttbl");
     for (qsizetype i = 0; i < _fontFamilies.size(); ++i) {
+        const InstalledFamily installed = installedFamily(tableFonts.at(i));
         symbol("{");
         word("\\f", int(i));
-        word("\\fnil");
+        // A reader that lacks the family substitutes one of the same kind: a fixed-pitch one
+        // keeps the columns of an invoice aligned.
+        word(installed.fixedPitch ? "\\fmodern" : "\\fnil");
         word("\\fcharset0");
-        text(_fontFamilies.at(i));
+        word(installed.fixedPitch ? "\\fprq1" : "\\fprq2");
+        text(installed.name);
         symbol(";}");
     }
     symbol("}\n");

@@ -2,10 +2,12 @@
 
 #include "AddressBookPerson.h"
 
+#include <QIODevice>
 #include <QMultiHash>
 #include <QStringDecoder>
 #include <QtDebug>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -29,7 +31,7 @@ struct ContentLine {
 };
 
 // The position of the colon that ends the name and parameters, skipping quoted parameter values.
-qsizetype headerEnd(const QByteArray& line)
+qsizetype headerEnd(QByteArrayView line)
 {
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -41,39 +43,112 @@ qsizetype headerEnd(const QByteArray& line)
     return -1;
 }
 
-bool isQuotedPrintable(const QByteArray& line)
+// The properties a card is read for; the others (photos, sounds, keys, notes) are passed over
+// without being copied, so cards with large pictures read quickly.
+bool isPropertyRead(QByteArrayView name)
 {
-    const qsizetype end = headerEnd(line);
-    return end > 0 && line.left(end).toUpper().contains("QUOTED-PRINTABLE");
+    static const char* const names[] = {"BEGIN", "END", "N", "FN", "ORG", "EMAIL", "TEL", "ADR", "CATEGORIES",
+                                        "KIND", "X-ADDRESSBOOKSERVER-KIND"};
+    for (const char* known : names) {
+        if (name.compare(QByteArrayView(known), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
-// Physical lines joined into content lines: a line that starts with a space or tab continues the
-// one before, and so does the line after a quoted-printable soft break ("=" at the end). Whether a
-// line is quoted-printable is read from its first physical line, so long folded values stay linear.
-QList<QByteArray> unfoldedLines(const QByteArray& data)
+// The property name a physical line starts with (after any group prefix); none when the line
+// holds no end of the name, so that only reading it whole can tell.
+std::optional<QByteArrayView> propertyName(QByteArrayView line)
 {
-    QList<QByteArray> lines;
-    bool quotedPrintable = false;
-    bool softBreakOpen = false;
-    for (QByteArray line : data.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (softBreakOpen) {
-            lines.last().append(line);
-        } else if (!lines.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'))) {
-            lines.last().append(line.constData() + 1, line.size() - 1);
-        } else if (!line.isEmpty()) {
-            quotedPrintable = isQuotedPrintable(line);
-            lines.append(line);
-        } else {
-            continue;
-        }
-        softBreakOpen = quotedPrintable && lines.last().endsWith('=');
-        if (softBreakOpen)
-            lines.last().chop(1);
-    }
-    return lines;
+    qsizetype end = 0;
+    while (end < line.size() && line[end] != ':' && line[end] != ';')
+        ++end;
+    if (end == line.size())
+        return std::nullopt;
+    QByteArrayView name = line.first(end).trimmed();
+    return name.sliced(name.lastIndexOf('.') + 1);
 }
+
+// Content lines of vCard data, one at a time: a physical line that starts with a space or tab
+// continues the one before, and so does the line after a quoted-printable soft break ("=" at the
+// end). Whether a line is quoted-printable is read from its first physical line, so long folded
+// values stay linear. Lines of properties that are not read are skipped, not joined.
+class ContentLines
+{
+public:
+    explicit ContentLines(QByteArrayView data)
+        : _data(data)
+    {
+    }
+
+    // The next content line (empty when it is one not read, or longer than limit); false at the
+    // end. start is the offset of its first byte.
+    bool next(QByteArray& line, qsizetype& start, qsizetype limit)
+    {
+        QByteArrayView physical;
+        do {
+            if (_position >= _data.size())
+                return false;
+            start = _position;
+            physical = nextPhysical();
+        } while (physical.isEmpty());
+        const std::optional<QByteArrayView> name = propertyName(physical);
+        const bool quotedPrintable = isQuotedPrintable(physical);
+        const bool kept = !name || quotedPrintable || isPropertyRead(*name);
+        line.resize(0);
+        if (kept)
+            line.append(physical);
+        bool softBreakOpen = quotedPrintable && chopSoftBreak(line);
+        while (_position < _data.size()) {
+            const char first = _data[_position];
+            if (!softBreakOpen && first != ' ' && first != '\t')
+                break;
+            QByteArrayView continuation = nextPhysical();
+            if (!softBreakOpen)
+                continuation = continuation.sliced(1);
+            if (kept && line.size() <= limit)
+                line.append(continuation);
+            softBreakOpen = quotedPrintable && chopSoftBreak(line);
+        }
+        if (line.size() > limit)
+            line.resize(0);
+        return true;
+    }
+
+private:
+    QByteArrayView nextPhysical()
+    {
+        const qsizetype end = _data.indexOf('\n', _position);
+        const qsizetype lineEnd = end < 0 ? _data.size() : end;
+        QByteArrayView physical = _data.sliced(_position, lineEnd - _position);
+        _position = end < 0 ? _data.size() : end + 1;
+        if (physical.endsWith('\r'))
+            physical.chop(1);
+        return physical;
+    }
+
+    static bool isQuotedPrintable(QByteArrayView line)
+    {
+        const QByteArrayView header = line.first(std::max<qsizetype>(headerEnd(line), 0));
+        const QByteArrayView wanted("QUOTED-PRINTABLE");
+        for (qsizetype at = 0; at + wanted.size() <= header.size(); ++at) {
+            if (header.sliced(at, wanted.size()).compare(wanted, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    static bool chopSoftBreak(QByteArray& line)
+    {
+        if (!line.endsWith('='))
+            return false;
+        line.chop(1);
+        return true;
+    }
+
+    QByteArrayView _data;
+    qsizetype _position = 0;
+};
 
 // Splits outside double quotes.
 QList<QByteArray> splitUnquoted(const QByteArray& text, char separator)
@@ -341,23 +416,34 @@ bool valueIs(const ContentLine& line, const char* wanted)
 
 } // namespace
 
-QList<AddressBookPerson> VCardReader::read(const QByteArray& data)
+VCardReader::Result VCardReader::read(QByteArrayView data)
 {
-    QList<AddressBookPerson> people;
-    if (data.size() > maximumDataSize) {
-        qWarning("vCard data of %lld bytes refused", static_cast<long long>(data.size()));
-        return people;
-    }
+    Result result;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
     std::optional<CardBuilder> card;
+    qsizetype cardStart = 0;
     int nesting = 0; // components inside the open card, such as an embedded calendar entry
-    for (const QByteArray& text : unfoldedLines(data)) {
+    const auto dropCard = [&] {
+        card.reset();
+        ++result.unreadableCards;
+    };
+    ContentLines lines(data);
+    QByteArray text;
+    qsizetype start = 0;
+    while (lines.next(text, start, maximumCardSize)) {
+        if (card && start - cardStart > maximumCardSize)
+            dropCard();
         const std::optional<ContentLine> line = parseContentLine(text);
         if (!line)
             continue;
         if (line->name == "BEGIN") {
             if (valueIs(*line, "VCARD")) {
                 // A card begun inside another means the first one never ended: it is dropped.
+                if (card)
+                    dropCard();
                 card.emplace();
+                cardStart = start;
                 nesting = 0;
             } else if (card) {
                 ++nesting;
@@ -369,12 +455,101 @@ QList<AddressBookPerson> VCardReader::read(const QByteArray& data)
                 --nesting;
                 continue;
             }
-            if (valueIs(*line, "VCARD") && card->isPerson())
-                people.append(card->person());
+            if (!valueIs(*line, "VCARD"))
+                dropCard();
+            else if (card->isPerson())
+                result.people.append(card->person());
             card.reset();
         } else if (card && nesting == 0) {
             card->add(*line);
         }
     }
-    return people;
+    if (card)
+        ++result.unreadableCards;
+    return result;
+}
+
+namespace {
+
+// Where a card's first line begins after the line feed at newline: a line that is exactly
+// BEGIN:VCARD and that no quoted-printable soft break ("=" at the end of the line before) joins to
+// the one before. Only such places part the data without changing how it reads.
+bool isCardStart(QByteArrayView data, qsizetype newline)
+{
+    static const QByteArrayView begin("\nBEGIN:VCARD");
+    if (!data.sliced(newline).startsWith(begin))
+        return false;
+    const QByteArrayView after = data.sliced(newline + begin.size());
+    if (!after.startsWith('\n') && !after.startsWith("\r\n"))
+        return false;
+    const QByteArrayView before = data.first(newline);
+    return !before.endsWith('=') && !before.endsWith("=\r");
+}
+
+// The offset of the last card start at or after from, or -1.
+qsizetype lastCardStart(QByteArrayView data, qsizetype from)
+{
+    for (qsizetype at = data.lastIndexOf('\n'); at >= from; at = at > 0 ? data.lastIndexOf('\n', at - 1) : -1) {
+        if (isCardStart(data, at))
+            return at + 1;
+    }
+    return -1;
+}
+
+qsizetype firstCardStart(QByteArrayView data)
+{
+    for (qsizetype at = data.indexOf('\n'); at >= 0; at = data.indexOf('\n', at + 1)) {
+        if (isCardStart(data, at))
+            return at + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The pending bytes always begin where a card begins (or at the start of the data), and hold no
+// other card's start before the newest piece, so each piece is searched once.
+VCardReader::Result VCardReader::read(QIODevice& device)
+{
+    constexpr qsizetype pieceSize = 4 * 1024 * 1024;
+    // Enough of the old bytes to see a card start that the piece boundary cut in two.
+    constexpr qsizetype overlap = 16;
+    Result result;
+    QByteArray pending;
+    bool skipping = false; // the rest of a card over the size limit
+    for (;;) {
+        const QByteArray more = device.read(pieceSize);
+        const bool atEnd = more.isEmpty();
+        qsizetype searchFrom = std::max<qsizetype>(0, pending.size() - overlap);
+        pending += more;
+        if (skipping) {
+            const qsizetype next = firstCardStart(pending);
+            if (next < 0) {
+                pending = pending.right(overlap);
+                if (atEnd)
+                    return result;
+                continue;
+            }
+            pending.remove(0, next);
+            skipping = false;
+            searchFrom = 0;
+        }
+        // Everything before the last card begun is whole cards (or broken ones, which stay
+        // broken); that last card may go on in the next piece.
+        const qsizetype last = lastCardStart(pending, searchFrom);
+        const qsizetype cut = atEnd ? pending.size() : std::max<qsizetype>(last, 0);
+        if (cut > 0) {
+            Result cards = read(QByteArrayView(pending).first(cut));
+            result.people += std::move(cards.people);
+            result.unreadableCards += cards.unreadableCards;
+            pending.remove(0, cut);
+        } else if (pending.size() > maximumCardSize + pieceSize) {
+            // One card far over the limit: it is left out without being held whole.
+            ++result.unreadableCards;
+            pending.clear();
+            skipping = true;
+        }
+        if (atEnd)
+            return result;
+    }
 }

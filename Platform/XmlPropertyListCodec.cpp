@@ -3,6 +3,7 @@
 #include "InternedStrings.h"
 #include "PropertyList.h"
 #include "PropertyListKind.h"
+#include "Utf8Text.h"
 #include "XmlPropertyListScanner.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ bool decodeText(const char* text, qsizetype length, QString& string)
     const QByteArrayView bytes(text, length);
     if (!bytes.isValidUtf8()) // a character reference to a surrogate, say
         return false;
-    string = QString::fromUtf8(bytes);
+    string = textFromUtf8(bytes);
     return true;
 }
 

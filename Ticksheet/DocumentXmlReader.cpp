@@ -1,5 +1,7 @@
 #include "DocumentXmlReader.h"
 
+#include "XmlEncoding.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QLocale>
@@ -8,9 +10,11 @@
 
 namespace {
 
-// As deep as the property-list reader goes; deeper input is refused rather than overflowing the
-// stack.
+// As deep as the property-list reader goes and the writers write, counting the top-level
+// dictionary as the first level; deeper input is refused rather than overflowing the stack or
+// opening a document that could not be saved.
 constexpr int MaximumDepth = 512;
+constexpr int TopLevelValueDepth = 2;
 
 class StreamReader
 {
@@ -233,7 +237,7 @@ bool StreamReader::streamArray(const DocumentXmlReader::ElementSink& sink, QStri
         if (_xml.isEndElement())
             return true;
         QVariant element;
-        if (!readValue(element, 2))
+        if (!readValue(element, TopLevelValueDepth + 1))
             return false;
         if (!sink(index++, element, reason))
             return false;
@@ -298,7 +302,7 @@ std::optional<DocumentXmlReader::Contents> StreamReader::readDocument(const QStr
             return std::nullopt;
         }
         QVariant value;
-        if (!readValue(value, 1))
+        if (!readValue(value, TopLevelValueDepth))
             return syntax();
         dictionary.insert(key, value);
     }
@@ -321,15 +325,19 @@ std::optional<DocumentXmlReader::Contents> StreamReader::readDocument(const QStr
 std::optional<DocumentXmlReader::Contents> DocumentXmlReader::read(QByteArrayView xml, const QString& streamedKey,
                                                    const ElementSink& sink, QString& reason)
 {
-    // The XML reader would quietly replace bad bytes; a document must not change on reading.
-    if (!xml.isValidUtf8()) {
-        reason = QStringLiteral("it is not a property list (invalid UTF-8)");
+    // Other encodings become UTF-8 first: the XML reader would quietly replace bad bytes, and a
+    // document must not change on reading.
+    QString error;
+    std::optional<QByteArray> bytes = XmlEncoding::toUtf8(QByteArray::fromRawData(xml.data(), xml.size()), error);
+    if (bytes && !bytes->isValidUtf8())
+        error = QStringLiteral("invalid UTF-8");
+    if (!error.isEmpty()) {
+        reason = QStringLiteral("it is not a property list (%1)").arg(error);
         return std::nullopt;
     }
     // Read through a device in small pieces: given the bytes whole, the reader would first decode
     // all of them at once.
-    QByteArray bytes = QByteArray::fromRawData(xml.data(), xml.size());
-    QBuffer device(&bytes);
+    QBuffer device(&*bytes);
     device.open(QIODevice::ReadOnly);
     StreamReader reader(&device);
     return reader.readDocument(streamedKey, sink, reason);

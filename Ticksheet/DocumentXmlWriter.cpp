@@ -1,6 +1,10 @@
 #include "DocumentXmlWriter.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QVariantList>
+
+#include <cmath>
 
 namespace {
 
@@ -10,13 +14,15 @@ constexpr qsizetype DataLineLength = 68;
 class Writer
 {
 public:
-    bool writeDocument(const QVariantMap& dictionary, const QString& streamedKey, qsizetype count,
+    bool writeDocument(const QVariantMap& dictionary, const PropertyList::KeyOrder& order, qsizetype count,
                        const DocumentXmlWriter::ElementSource& element);
     QByteArray text;
 
 private:
-    bool writeValue(const QVariant& value, int depth);
-    bool writeDictionaryEntries(const QVariantMap& dictionary, int depth);
+    // order: the keys written first when the value is a dictionary.
+    bool writeValue(const QVariant& value, int depth, const QStringList& order = {});
+    bool writeDictionaryEntries(const QVariantMap& dictionary, int depth, const QStringList& order);
+    bool writeScalar(const QVariant& value);
     bool writeKey(const QString& key, int depth);
     bool writeString(const QString& string);
     bool writeText(const QString& string);
@@ -97,17 +103,45 @@ void Writer::writeData(const QByteArray& data, int depth)
     text.append("</data>\n");
 }
 
-bool Writer::writeDictionaryEntries(const QVariantMap& dictionary, int depth)
+bool Writer::writeDictionaryEntries(const QVariantMap& dictionary, int depth, const QStringList& order)
 {
-    for (auto entry = dictionary.cbegin(); entry != dictionary.cend(); ++entry) {
-        if (!writeKey(entry.key(), depth) || !writeValue(entry.value(), depth))
+    return PropertyList::forEachInOrder(dictionary, order, [this, depth](const QString& key, const QVariant& value) {
+        return writeKey(key, depth) && writeValue(value, depth);
+    });
+}
+
+// Kinds only a later version's keys hold, written as the reader reads them back.
+bool Writer::writeScalar(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        text.append(value.toBool() ? "<true/>\n" : "<false/>\n");
+        return true;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        text.append("<integer>").append(QByteArray::number(value.toLongLong())).append("</integer>\n");
+        return true;
+    case QMetaType::Double: {
+        const double real = value.toDouble();
+        if (!std::isfinite(real))
             return false;
+        text.append("<real>").append(QByteArray::number(real, 'g', QLocale::FloatingPointShortest)).append("</real>\n");
+        return true;
     }
-    return true;
+    case QMetaType::QDateTime: {
+        const QDateTime date = value.toDateTime();
+        if (!date.isValid())
+            return false;
+        text.append("<date>").append(date.toUTC().toString(Qt::ISODate).toLatin1()).append("</date>\n");
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 // Written after the indent of its line.
-bool Writer::writeValue(const QVariant& value, int depth)
+bool Writer::writeValue(const QVariant& value, int depth, const QStringList& order)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
@@ -119,7 +153,7 @@ bool Writer::writeValue(const QVariant& value, int depth)
         if (depth >= MaximumDepth)
             return false;
         text.append("<dict>\n");
-        if (!writeDictionaryEntries(*static_cast<const QVariantMap*>(value.constData()), depth + 1))
+        if (!writeDictionaryEntries(*static_cast<const QVariantMap*>(value.constData()), depth + 1, order))
             return false;
         indent(depth);
         text.append("</dict>\n");
@@ -139,43 +173,48 @@ bool Writer::writeValue(const QVariant& value, int depth)
         return true;
     }
     default:
-        return false;
+        return writeScalar(value);
     }
 }
 
-bool Writer::writeDocument(const QVariantMap& dictionary, const QString& streamedKey, qsizetype count,
+bool Writer::writeDocument(const QVariantMap& dictionary, const PropertyList::KeyOrder& order, qsizetype count,
                            const DocumentXmlWriter::ElementSource& element)
 {
     text.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                 "<plist version=\"1.0\">\n<dict>\n");
-    // In key order, the streamed array in its place among the others.
     const auto writeStreamed = [&] {
-        if (!writeKey(streamedKey, 1))
+        if (!writeKey(order.arrayKey, 1))
             return false;
         text.append("<array>\n");
         for (qsizetype index = 0; index < count; ++index) {
             indent(2);
-            if (!writeValue(element(index), 2))
+            if (!writeValue(element(index), 2, order.arrayElements))
                 return false;
         }
         indent(1);
         text.append("</array>\n");
         return true;
     };
+    // The streamed array in its place in the order: before the first key that comes after it.
+    const qsizetype arrayPlace = order.topLevel.indexOf(order.arrayKey);
     bool streamed = false;
-    for (auto entry = dictionary.cbegin(); entry != dictionary.cend(); ++entry) {
-        if (entry.key() == streamedKey)
-            continue;
-        if (!streamed && streamedKey < entry.key()) {
-            streamed = true;
-            if (!writeStreamed())
-                return false;
+    const auto writeEntry = [&](const QString& key, const QVariant& value) {
+        if (key == order.arrayKey)
+            return true;
+        if (!streamed && arrayPlace >= 0) {
+            const qsizetype place = order.topLevel.indexOf(key);
+            if (place < 0 || place > arrayPlace) {
+                streamed = true;
+                if (!writeStreamed())
+                    return false;
+            }
         }
-        if (!writeKey(entry.key(), 1) || !writeValue(entry.value(), 1))
-            return false;
-    }
+        return writeKey(key, 1) && writeValue(value, 1);
+    };
+    if (!PropertyList::forEachInOrder(dictionary, order.topLevel, writeEntry))
+        return false;
     if (!streamed && !writeStreamed())
         return false;
     text.append("</dict>\n</plist>\n");
@@ -184,11 +223,11 @@ bool Writer::writeDocument(const QVariantMap& dictionary, const QString& streame
 
 } // namespace
 
-QByteArray DocumentXmlWriter::write(const QVariantMap& dictionary, const QString& streamedKey, qsizetype count,
+QByteArray DocumentXmlWriter::write(const QVariantMap& dictionary, const PropertyList::KeyOrder& order, qsizetype count,
                                     const ElementSource& element)
 {
     Writer writer;
-    if (!writer.writeDocument(dictionary, streamedKey, count, element))
+    if (!writer.writeDocument(dictionary, order, count, element))
         return {};
     return std::move(writer.text);
 }

@@ -266,6 +266,7 @@ private:
 
     // The document file (MyDocumentFile.cpp).
     QVariantMap dictionaryWithoutWork() const;
+    bool unknownKeysNeedXml() const;
     bool loadDocument(const QByteArray& data, const QString& type, QString& reason);
     void applyDocumentDictionary(const QVariantMap& dictionary, std::optional<WorkList> work,
                                  const std::optional<QPageLayout>& layout);
@@ -299,4 +300,6 @@ private:
     bool _sortIsDescending = true;
     bool _toolsHidden = false;
     QString _invoiceNumber;
+    // Keys of the file this version does not know (a later version's), kept to be written back.
+    QVariantMap _unknownKeys;
 };

@@ -11,6 +11,8 @@
 #include "UndoManager.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QtDebug>
 
 // The document file: one property list, a dictionary of texts plus "Work" (an array of the
@@ -39,6 +41,18 @@ const QString EmailKey = QStringLiteral("Email");
 const QString PhoneKey = QStringLiteral("Phone");
 const QString ClientNameKey = QStringLiteral("ClientName");
 const QString PrintInfoKey = QStringLiteral("PrintInfo");
+
+// The writing order; keys of a later version follow.
+const QStringList DocumentKeys = {
+    SortOnKey, SortIsDescendingKey, HideToolsKey, MoneySymbolKey, ThousandsSeparatorKey, DecimalSeparatorKey,
+    MoneyComesAfterKey, RateKey, TaxRateKey, ShareCostKey, EquityKey, TaxableKey, VersionKey, WorkKey,
+    AddressKey, ProjectNameKey, EmailKey, PhoneKey, ClientNameKey, PrintInfoKey,
+};
+
+PropertyList::KeyOrder fileKeyOrder()
+{
+    return {DocumentKeys, WorkKey, PieceWork::propertyListKeys()};
+}
 
 const QString YES = QStringLiteral("YES");
 const QString NO = QStringLiteral("NO");
@@ -112,8 +126,9 @@ bool appendEntry(WorkList& work, qsizetype index, const QVariant& element, QStri
         return false;
     }
     const QVariantMap entry = element.toMap();
+    // Keys of a later version may hold any kind; they are kept as they are.
     for (auto value = entry.cbegin(); value != entry.cend(); ++value) {
-        if (!isText(value.value())) {
+        if (!isText(value.value()) && PieceWork::propertyListKeys().contains(value.key())) {
             reason = entryValueNotText(index, value.key());
             return false;
         }
@@ -203,7 +218,42 @@ QVariantMap MyDocument::dictionaryWithoutWork() const
     dictionary.insert(PhoneKey, nonNull(_clientPhone));
     dictionary.insert(ClientNameKey, nonNull(_clientName));
     dictionary.insert(PrintInfoKey, PageLayoutArchive::encode(pageLayout()));
+    for (auto unknown = _unknownKeys.cbegin(); unknown != _unknownKeys.cend(); ++unknown)
+        dictionary.insert(unknown.key(), unknown.value());
     return dictionary;
+}
+
+// Whether keys of a later version hold kinds the ASCII form lacks (booleans, numbers, dates),
+// which it would turn into text.
+bool MyDocument::unknownKeysNeedXml() const
+{
+    const auto needsXml = [](const auto& self, const QVariant& value) -> bool {
+        switch (value.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            return false;
+        case QMetaType::QVariantMap:
+            for (const QVariant& item : *static_cast<const QVariantMap*>(value.constData())) {
+                if (self(self, item))
+                    return true;
+            }
+            return false;
+        case QMetaType::QVariantList:
+            for (const QVariant& item : *static_cast<const QVariantList*>(value.constData())) {
+                if (self(self, item))
+                    return true;
+            }
+            return false;
+        default:
+            return true;
+        }
+    };
+    const auto anyNeedsXml = [&needsXml](const QVariantMap& keys) {
+        return std::any_of(keys.cbegin(), keys.cend(), [&needsXml](const QVariant& value) { return needsXml(needsXml, value); });
+    };
+    return anyNeedsXml(_unknownKeys)
+        || std::any_of(_workList.cbegin(), _workList.cend(),
+                       [&anyNeedsXml](const auto& entry) { return anyNeedsXml(entry->unknownKeys()); });
 }
 
 QVariantMap MyDocument::workDocumentDictionary() const
@@ -219,21 +269,25 @@ QVariantMap MyDocument::workDocumentDictionary() const
 
 // The XML form is written entry by entry, so a large document is never held as a whole tree.
 // XML cannot hold every character (most control characters, say); rather than refuse to save,
-// such a document is written in the ASCII form, which the reader takes as well.
+// such a document is written in the ASCII form, which the reader takes as well. The other way
+// round, a later version's numbers, flags and dates would become text in the ASCII form, so a
+// document holding them is written as XML.
 QByteArray MyDocument::workDocumentData() const
 {
-    if (SettingsStore::shared().boolForKey(WriteXMLFormat)) {
+    const bool xmlAsked = SettingsStore::shared().boolForKey(WriteXMLFormat);
+    if (xmlAsked || unknownKeysNeedXml()) {
         const WorkList work = _workList;
-        const QByteArray xml = DocumentXmlWriter::write(dictionaryWithoutWork(), WorkKey, work.size(),
+        const QByteArray xml = DocumentXmlWriter::write(dictionaryWithoutWork(), fileKeyOrder(), work.size(),
                                                         [&work](qsizetype index) {
                                                             return QVariant(work.at(index)->propertyListRepresentation());
                                                         });
         if (!xml.isEmpty())
             return xml;
-        qWarning("The document \"%s\" cannot be written as XML; it is written in the ASCII form",
-                 qPrintable(displayName()));
+        if (xmlAsked)
+            qWarning("The document \"%s\" cannot be written as XML; it is written in the ASCII form",
+                     qPrintable(displayName()));
     }
-    return PropertyList::writeAscii(workDocumentDictionary());
+    return PropertyList::writeAscii(workDocumentDictionary(), fileKeyOrder());
 }
 
 std::optional<QVariantMap> MyDocument::workDocumentDictionaryFromData(const QByteArray& data, QString* errorMessage)
@@ -316,6 +370,11 @@ void MyDocument::applyDocumentDictionary(const QVariantMap& dictionary, std::opt
 
     if (layout)
         _pageLayout = *layout;
+    _unknownKeys.clear();
+    for (auto entry = dictionary.cbegin(); entry != dictionary.cend(); ++entry) {
+        if (!DocumentKeys.contains(entry.key()))
+            _unknownKeys.insert(entry.key(), entry.value());
+    }
     if (work)
         _workList = std::move(*work);
     apply(ClientNameKey, text(_clientName));
@@ -381,8 +440,10 @@ bool MyDocument::revertDocumentToSaved()
 // says. Its money format differs from a new document's, so its windows rebuild their formatters.
 MyDocument* MyDocument::cloneDocumentAction()
 {
-    QVariantMap dictionary = workDocumentDictionary();
-    dictionary.remove(WorkKey);
+    QVariantMap dictionary = dictionaryWithoutWork();
+    // A later version's keys go to the clone as they are, not through the ASCII form.
+    for (auto unknown = _unknownKeys.cbegin(); unknown != _unknownKeys.cend(); ++unknown)
+        dictionary.remove(unknown.key());
     auto* clone = qobject_cast<MyDocument*>(
         DocumentController::shared().openUntitledDocumentOfType(DocumentType, true));
     if (!clone)
@@ -393,6 +454,7 @@ MyDocument* MyDocument::cloneDocumentAction()
         DocumentController::shared().closeDocument(clone);
         return nullptr;
     }
+    clone->_unknownKeys = _unknownKeys;
     for (ClientWindow* window : clone->windowControllers())
         window->reloadInfo();
     clone->updateFormattersOfWindows();

@@ -706,17 +706,29 @@ QVariantMap PieceWork::propertyListRepresentation() const
         dictionary.insert(DownTimeKey, cFormat("%f", _downTime));
     if (_rate != 0 || _rateSetAsZero)
         dictionary.insert(WorkRateKey, cFormat("%.2f", _rate));
+    for (auto unknown = _unknownKeys.cbegin(); unknown != _unknownKeys.cend(); ++unknown)
+        dictionary.insert(unknown.key(), unknown.value());
     return dictionary;
+}
+
+const QStringList& PieceWork::propertyListKeys()
+{
+    static const QStringList keys = {DescriptionKey, PaidKey,   RateSetAsZeroKey, LineItemKey,
+                                     PausedKey,      TaxableKey, SupportKey,      StartTimeKey,
+                                     EndTimeKey,     TimeKey,    DownTimeKey,     WorkRateKey};
+    return keys;
 }
 
 // The order matters: the times come last, so an entry with both times takes its time on job from
 // them rather than from "Time". An entry without a readable start starts at the moment of reading.
 void PieceWork::loadPropertyListRepresentation(const QVariantMap& dictionary)
 {
-    const auto text = [&dictionary](const QString& key) -> std::optional<QString> {
+    qsizetype knownKeysFound = 0;
+    const auto text = [&dictionary, &knownKeysFound](const QString& key) -> std::optional<QString> {
         const auto found = dictionary.constFind(key);
         if (found == dictionary.cend())
             return std::nullopt;
+        ++knownKeysFound;
         return found->toString();
     };
     const auto flag = [&text](const QString& key, bool& field) {
@@ -754,6 +766,14 @@ void PieceWork::loadPropertyListRepresentation(const QVariantMap& dictionary)
     if (!_startTime.isValid())
         _startTime = storedTime(nowToNearestMinute(false));
     date(EndTimeKey, &PieceWork::setEndTime);
+    // Every known key is looked up once above, so only a dictionary with more keys holds others.
+    _unknownKeys.clear();
+    if (dictionary.size() > knownKeysFound) {
+        for (auto entry = dictionary.cbegin(); entry != dictionary.cend(); ++entry) {
+            if (!propertyListKeys().contains(entry.key()))
+                _unknownKeys.insert(entry.key(), entry.value());
+        }
+    }
 }
 
 QString PieceWork::archiveDateString(const QDateTime& dateTime)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -115,9 +116,14 @@ public:
     static int compare(const SortValue& a, const SortValue& b, SortKey key);
     static bool isSupportedSortKey(const QString& key);
 
-    // Dictionary of text values for the document file.
+    // Dictionary of text values for the document file, with the keys this version does not know
+    // as they were read.
     QVariantMap propertyListRepresentation() const;
     void loadPropertyListRepresentation(const QVariantMap& dictionary);
+    // The keys of the dictionary this version reads, in their writing order.
+    static const QStringList& propertyListKeys();
+    // Keys read from a file that this version does not know (a later version's, say), of any kind.
+    const QVariantMap& unknownKeys() const { return _unknownKeys; }
     static QString archiveDateString(const QDateTime& dateTime);
     static QDateTime dateFromString(const QString& text);
     // A number of the file: optional sign, "." as decimal point; anything unreadable or beyond a
@@ -171,5 +177,7 @@ private:
     bool _isLineItem = false;
     bool _isPaused = false;
     bool _taxable = false;
+    // Kept so that saving gives them back unchanged.
+    QVariantMap _unknownKeys;
     QPointer<MyDocument> _owner;
 };

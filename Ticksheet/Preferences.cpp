@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -35,21 +36,67 @@ FontFace systemFixedFace()
     return {QStringLiteral("Monospace"), 10};
 }
 
-QFont fontOf(const FontFace& face)
+bool hasFontDatabase()
 {
-    QFont font(face.family);
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(face.pointSize);
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+bool isSlanted(const QString& word)
+{
+    return word.compare(QLatin1String("Italic"), Qt::CaseInsensitive) == 0
+        || word.compare(QLatin1String("Oblique"), Qt::CaseInsensitive) == 0;
+}
+
+// A style the family does not list (or no font database to ask): bold and slant from its words.
+QFont fontWithStyleWords(const QString& family, const QString& style)
+{
+    QFont font(family);
+    for (const QString& word : style.split(u' ', Qt::SkipEmptyParts)) {
+        if (word.compare(QLatin1String("Bold"), Qt::CaseInsensitive) == 0)
+            font.setBold(true);
+        else if (isSlanted(word))
+            font.setItalic(true);
+    }
     return font;
 }
 
-bool isFontAvailable(const QString& family)
+// The family and face a stored name stands for; none when no installed family matches.
+std::optional<QFont> faceNamed(const QString& name)
 {
+    if (name.isEmpty())
+        return std::nullopt;
+    if (!hasFontDatabase()) {
+        // Nothing to check against: trailing style words are the face, the rest the family.
+        QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+        QString style;
+        while (words.size() > 1
+               && (words.last().compare(QLatin1String("Bold"), Qt::CaseInsensitive) == 0 || isSlanted(words.last())))
+            style.prepend(words.takeLast() + u' ');
+        return fontWithStyleWords(words.join(u' '), style);
+    }
+    if (QFontDatabase::hasFamily(name))
+        return QFont(name);
+    // The longest installed family the name starts with ("DejaVu Sans Mono", not "DejaVu Sans").
+    QString family;
+    for (const QString& candidate : QFontDatabase::families()) {
+        if (candidate.size() > family.size() && name.startsWith(candidate + u' '))
+            family = candidate;
+    }
     if (family.isEmpty())
-        return false;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return true; // nothing to check against; the face is used as named
-    return QFontDatabase::hasFamily(family);
+        return std::nullopt;
+    const QString style = name.mid(family.size() + 1);
+    for (const QString& known : QFontDatabase::styles(family)) {
+        if (known.compare(style, Qt::CaseInsensitive) == 0)
+            return QFontDatabase::font(family, known, 12);
+    }
+    return fontWithStyleWords(family, style);
+}
+
+QFont withSize(QFont font, qreal pointSize)
+{
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(pointSize);
+    return font;
 }
 
 bool isNumber(const QVariant& value)
@@ -233,10 +280,30 @@ QString Preferences::preferenceForString(const QString& key)
 QFont Preferences::reportFont()
 {
     const SettingsStore& store = SettingsStore::shared();
-    const FontFace chosen {store.stringForKey(ReportFont), store.realForKey(ReportFontSize)};
-    if (chosen.pointSize > 0 && isFontAvailable(chosen.family))
-        return fontOf(chosen);
-    return fontOf(systemFixedFace());
+    const qreal pointSize = store.realForKey(ReportFontSize);
+    if (pointSize > 0) {
+        if (const std::optional<QFont> face = faceNamed(store.stringForKey(ReportFont)))
+            return withSize(*face, pointSize);
+    }
+    const FontFace fixed = systemFixedFace();
+    return withSize(QFont(fixed.family), fixed.pointSize);
+}
+
+QString Preferences::nameOfFont(const QFont& font)
+{
+    const bool regular = font.weight() == QFont::Normal && font.style() == QFont::StyleNormal;
+    if (regular)
+        return font.family();
+    QString style = font.styleName();
+    if (style.isEmpty()) {
+        QStringList words;
+        if (font.bold())
+            words << QStringLiteral("Bold");
+        if (font.style() != QFont::StyleNormal)
+            words << QStringLiteral("Italic");
+        style = words.join(u' ');
+    }
+    return style.isEmpty() ? font.family() : font.family() + u' ' + style;
 }
 
 QString Preferences::invoiceString() { return preferenceForString(defaultInvoiceString()); }

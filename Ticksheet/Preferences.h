@@ -42,6 +42,9 @@ public:
     // Labels
     static QString preferenceForString(const QString& key);
     static QFont reportFont();
+    // The name under which a font's face is stored: its family, followed by its style when that
+    // is not the family's regular one ("DejaVu Sans Mono Bold Oblique").
+    static QString nameOfFont(const QFont& font);
 
     static QString invoiceString();
     static QString reString();

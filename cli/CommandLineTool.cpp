@@ -2,6 +2,7 @@
 
 #include "CheckedFileWriter.h"
 #include "Constants.h"
+#include "ContactsCommand.h"
 #include "ExportColumns.h"
 #include "Exporter.h"
 #include "FileWriter.h"
@@ -41,6 +42,8 @@ Commands:
                                       invoice number; --dry-run prints what would run, takes none)
   mail-script FILE [--rich]           the script that e-mailing the invoice would run (takes an
                                       invoice number; nothing is sent)
+  contacts [--folder DIR]             the groups and people of the address book, as the picker
+                                      shows them
 
 Options for every command:
   --set KEY=VALUE   use VALUE for the setting KEY in this run only (repeatable; nothing is saved)
@@ -173,6 +176,8 @@ int CommandLineTool::runCommand(QStringList arguments)
         {QStringLiteral("export"), [this](const QStringList& a) { return exportWork(a); }},
         {QStringLiteral("mail-script"), [this](const QStringList& a) { return mailScript(a); }},
         {QStringLiteral("mail"), [this](const QStringList& a) { return mail(a); }},
+        {QStringLiteral("contacts"),
+         [this](const QStringList& a) { return wantsHelp(a, QStringLiteral("contacts")) ? 0 : ContactsCommand::run(a, _out, _err); }},
     };
     for (const auto& [name, handler] : commands) {
         if (name == command)
@@ -207,6 +212,7 @@ bool CommandLineTool::wantsHelp(const QStringList& arguments, const QString& com
         {QStringLiteral("export"), exportHelp},
         {QStringLiteral("mail-script"), mailScriptHelp},
         {QStringLiteral("mail"), mailHelp},
+        {QStringLiteral("contacts"), ContactsCommand::help},
     };
     _out << help.value(command, generalHelp);
     return true;

@@ -171,6 +171,8 @@ void ContactPicker::outlineViewSelectionDidChange()
     updateOKButton();
 }
 
+// A click opens a closed group; the tree's own double-click toggle is off, so that the second
+// click of a double-click does not close it again.
 void ContactPicker::validateOKButtonAction(const QModelIndex& clicked)
 {
     if (clicked.isValid() && _model->itemAt(clicked).group && !ui.outlineView->isExpanded(clicked.siblingAtColumn(0)))
@@ -192,6 +194,17 @@ void ContactPicker::dropCache()
     _model->reload();
     ui.outlineView->expand(_model->index(0, 0));
     updateOKButton();
+    showUnreadableCards();
+}
+
+// Cards that could not be read are not in the outline; the user is told how many, so that a
+// missing person does not go unexplained.
+void ContactPicker::showUnreadableCards()
+{
+    const int count = _book->unreadableCardCount();
+    ui.unreadableLabel->setText(count == 1 ? tr("1 card of the address book could not be read.")
+                                           : tr("%1 cards of the address book could not be read.").arg(count));
+    ui.unreadableLabel->setVisible(count > 0);
 }
 
 void ContactPicker::updateOKButton()

@@ -68,6 +68,7 @@ private:
     void addressBookChanged();
     void dropCache();
     void updateOKButton();
+    void showUnreadableCards();
     void openOnPerson(const QModelIndex& index);
 
     Ui::ContactPicker ui;

@@ -451,7 +451,7 @@ void SettingsPanel::showFontPanel()
 void SettingsPanel::changeReportFont(const QFont& font)
 {
     SettingsStore& settings = SettingsStore::shared();
-    settings.setValue(ReportFont, font.family());
+    settings.setValue(ReportFont, Preferences::nameOfFont(font));
     // A font sized in pixels has no point size of its own; the one it shows at stands in.
     const qreal pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
     settings.setValue(ReportFontSize, pointSize);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <algorithm>
@@ -59,6 +60,10 @@ private slots:
     void readsAscii_data();
     void readsAscii();
     void readsXmlWrittenElsewhere();
+    void readsXmlInTheEncodingItNames_data();
+    void readsXmlInTheEncodingItNames();
+    void textsStartingWithAByteOrderMarkSurvive_data();
+    void textsStartingWithAByteOrderMarkSurvive();
     void longRunsOfCharacterReferences();
     void realsIgnoreADecimalCommaLocale();
     void detectsFormat_data();
@@ -185,6 +190,69 @@ void tst_PropertyList::readsXmlWrittenElsewhere()
     QCOMPARE(read.value("Empty"), QVariant(QString()));
 }
 
+void tst_PropertyList::readsXmlInTheEncodingItNames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString document = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<plist version=\"1.0\">"
+                                            "<array><string>Zoë € 😀</string></array></plist>");
+    const auto encoded = [&document](QStringConverter::Encoding encoding, const char* name, bool mark) {
+        const auto flags = mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default;
+        return QByteArray(QStringEncoder(encoding, flags).encode(document.arg(QLatin1String(name))));
+    };
+    QTest::newRow("UTF-16 big-endian without a mark") << encoded(QStringConverter::Utf16BE, "UTF-16", false)
+                                                      << "Zoë € 😀";
+    QTest::newRow("UTF-16 little-endian with a mark") << encoded(QStringConverter::Utf16LE, "UTF-16", true)
+                                                      << "Zoë € 😀";
+    QTest::newRow("UTF-32 little-endian with a mark") << encoded(QStringConverter::Utf32LE, "UTF-32", true)
+                                                      << "Zoë € 😀";
+    QTest::newRow("ISO-8859-1, name in single quotes")
+        << QByteArray("<?xml version='1.0' encoding='iso-8859-1'?><plist><array><string>Zo\xeb \x80</string></array></plist>")
+        << "Zoë \u0080";
+    QTest::newRow("windows-1252") << xmlPlist("<array><string>Zo\xeb \x80</string></array>").replace("UTF-8", "windows-1252")
+                                  << "Zoë €";
+}
+
+void tst_PropertyList::readsXmlInTheEncodingItNames()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(PropertyList::detectFormat(bytes), PropertyList::Format::Xml);
+    QString error;
+    const QVariant read = PropertyList::read(bytes, &error);
+    QVERIFY2(read.isValid(), qPrintable(error));
+    QCOMPARE(read, QVariant(QVariantList {text}));
+}
+
+void tst_PropertyList::textsStartingWithAByteOrderMarkSurvive_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVariant>("value");
+    // Found by the fuzzer: each reading dropped one leading U+FEFF of a key.
+    QTest::newRow("fuzzer input")
+        << QByteArray("<?xml?><dict><key></key><array><dict><key>\xEF\xBB\xBF\xEF\xBB\xBF</key><string></string></dict>"
+                      "</array></dict>")
+        << QVariant(QVariantMap {{"", QVariantList {QVariantMap {{QStringLiteral("\uFEFF\uFEFF"), ""}}}}});
+    QTest::newRow("XML texts") << xmlPlist("<dict><key>\xEF\xBB\xBF</key><string>\xEF\xBB\xBF" "a</string></dict>")
+                               << QVariant(QVariantMap {{QStringLiteral("\uFEFF"), QStringLiteral("\uFEFFa")}});
+    QTest::newRow("ASCII texts, raw and after an escape")
+        << QByteArray("{ \"\xEF\xBB\xBF\" = (\"\xEF\xBB\xBF\", \"\\n\xEF\xBB\xBF\"); }")
+        << QVariant(QVariantMap {{QStringLiteral("\uFEFF"), QVariantList {QStringLiteral("\uFEFF"), QStringLiteral("\n\uFEFF")}}});
+}
+
+// U+FEFF is a byte-order mark only at the very start of a file; inside, it is text like any other.
+void tst_PropertyList::textsStartingWithAByteOrderMarkSurvive()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVariant, value);
+    QString error;
+    QCOMPARE(PropertyList::read(bytes, &error), value);
+    const QByteArray xml = PropertyList::writeXml(value);
+    QCOMPARE(PropertyList::read(xml, &error), value);
+    QCOMPARE(PropertyList::writeXml(PropertyList::read(xml)), xml);
+    QCOMPARE(PropertyList::read(PropertyList::writeAscii(value), &error), value);
+}
+
 // libplist decodes references in quadratic time; the reader splits long runs, which must not change
 // the text.
 void tst_PropertyList::longRunsOfCharacterReferences()
@@ -225,6 +293,7 @@ void tst_PropertyList::detectsFormat_data()
     QTest::newRow("dictionary") << QByteArray("{ a = b; }") << PropertyList::Format::Ascii;
     QTest::newRow("data is not xml") << QByteArray("<0fbd>") << PropertyList::Format::Ascii;
     QTest::newRow("other doctype") << QByteArray("<!DOCTYPE html>") << PropertyList::Format::Ascii;
+    QTest::newRow("UTF-16 with a mark") << QByteArray("\xFF\xFE<\0?\0", 6) << PropertyList::Format::Xml;
 }
 
 void tst_PropertyList::detectsFormat()

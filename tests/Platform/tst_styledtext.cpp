@@ -3,7 +3,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -122,6 +125,7 @@ private slots:
     void attachmentNeedsAnImage_data();
     void attachmentNeedsAnImage();
     void rtfOfFixture();
+    void rtfNamesInstalledFamilies();
     void rtfEmbedsAttachedPictures();
     void rtfdPackageHoldsTextAndFiles();
     void rtfdReplacesExistingPackageWhole();
@@ -338,21 +342,44 @@ void TestStyledText::attachmentNeedsAnImage()
 
 void TestStyledText::rtfOfFixture()
 {
+    const QFont mono = font(QStringLiteral("DejaVu Sans Mono"), 12);
     StyledText text(QStringLiteral("Title {x}\n"),
-                    TextAttributes{font(QStringLiteral("Helvetica"), 14, true), aligned(ParagraphStyle::Centered), {}});
-    text.append(QStringLiteral("2 March\n"), TextAttributes{courier, aligned(ParagraphStyle::Right), {}});
+                    TextAttributes{font(QStringLiteral("DejaVu Sans"), 14, true), aligned(ParagraphStyle::Centered), {}});
+    text.append(QStringLiteral("2 March\n"), TextAttributes{mono, aligned(ParagraphStyle::Right), {}});
     const ParagraphStyle table{ParagraphStyle::Left, {82, 144.5}, 288};
-    text.append(QStringLiteral("Café\t1.50\tC:\\dir 😀\r\n"), TextAttributes{courier, table, {}});
-    text.append(QStringLiteral("italic\u2028line"), TextAttributes{font(QStringLiteral("Courier"), 12, false, true), table, {}});
+    text.append(QStringLiteral("Café\t1.50\tC:\\dir 😀\r\n"), TextAttributes{mono, table, {}});
+    text.append(QStringLiteral("italic\u2028line"), TextAttributes{font(QStringLiteral("DejaVu Sans Mono"), 12, false, true), table, {}});
 
+    // A fixed-pitch family is marked so, so that a reader lacking it takes another fixed-pitch one.
     const QByteArray expected =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab560\n"
-        "{\\fonttbl{\\f0\\fnil\\fcharset0 Helvetica;}{\\f1\\fnil\\fcharset0 Courier;}}\n"
+        "{\\fonttbl{\\f0\\fnil\\fcharset0\\fprq2 DejaVu Sans;}{\\f1\\fmodern\\fcharset0\\fprq1 DejaVu Sans Mono;}}\n"
         "\\pard\\qc\\f0\\fs28\\b Title \\{x\\}\\par\n"
         "\\pard\\qr\\f1\\fs24\\b0 2 March\\par\n"
         "\\pard\\ql\\li5760\\fi-5760\\tx1640\\tx2890 Caf\\u233?\\tab 1.50\\tab C:\\\\dir \\u-10179?\\u-8704?\\par\n"
         "\\pard\\ql\\li5760\\fi-5760\\tx1640\\tx2890\\i italic\\line line}";
     QCOMPARE(text.toRtf(), expected);
+}
+
+// A family that is only a generic name or not installed is named as the family that stands in for
+// it here, which the reader of the file will know.
+void TestStyledText::rtfNamesInstalledFamilies()
+{
+    StyledText text(QStringLiteral("a\n"), TextAttributes{font(QStringLiteral("monospace"), 12), {}, {}});
+    text.append(QStringLiteral("b"), TextAttributes{font(QStringLiteral("No Such Family 4711"), 12), {}, {}});
+    const QString rtf = QString::fromLatin1(text.toRtf());
+    const QRegularExpression entry(QStringLiteral("\\{\\\\f(\\d)\\\\(\\w+)\\\\fcharset0\\\\fprq(\\d) ([^;]*);\\}"));
+    QStringList families;
+    for (auto match = entry.globalMatch(rtf); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QString family = found.captured(4);
+        QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family));
+        QCOMPARE(found.captured(2) == QLatin1String("fmodern"), QFontInfo(QFont(family)).fixedPitch());
+        families << family;
+    }
+    QCOMPARE(families.size(), 2);
+    QCOMPARE(families.first(), QFontInfo(QFont(QStringLiteral("monospace"))).family());
+    QVERIFY2(rtf.contains(QLatin1String("\\fmodern\\fcharset0\\fprq1 ") + families.first()), qPrintable(rtf));
 }
 
 void TestStyledText::rtfEmbedsAttachedPictures()

@@ -12,9 +12,11 @@
 #include "TestSettings.h"
 #include "UndoManager.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -142,6 +144,7 @@ private slots:
     void closingAsksAboutUnsavedChanges();
     void quitStopsWhenTheUserCancels();
     void crossDocumentCommandsNeedTwoDocuments();
+    void windowMnemonicsLeaveTheMenuBarItsLetters();
     void openingAnOpenFileBringsItsWindowForward();
     void oneWindowPerFileWhateverThePath();
     void failedOpenShowsAnAlertNamingTheFile_data();
@@ -345,6 +348,38 @@ void TestApplication::crossDocumentCommandsNeedTwoDocuments()
     DocumentController::shared().closeDocument(openDocuments().constLast());
     for (const QString& command : commands)
         QVERIFY2(!app()->mainMenu()->action(command)->isEnabled(), qPrintable(command));
+}
+
+// Alt+E must open the Edit menu, not jump to a field: the labels and buttons of the client
+// window take other letters, and none twice.
+void TestApplication::windowMnemonicsLeaveTheMenuBarItsLetters()
+{
+    const auto mnemonic = [](const QString& text) {
+        const QString plain = QString(text).replace(QLatin1String("&&"), QString());
+        const qsizetype at = plain.indexOf(u'&');
+        return at >= 0 && at + 1 < plain.size() ? plain.at(at + 1).toLower() : QChar();
+    };
+    launch();
+    QMainWindow* window = windowOf(openDocuments().constFirst());
+    QString menuLetters;
+    for (const QAction* menu : window->menuBar()->actions())
+        menuLetters += mnemonic(menu->text());
+    QCOMPARE(menuLetters.size(), window->menuBar()->actions().size());
+
+    QStringList taken;
+    const auto check = [&](const QString& text) {
+        const QChar letter = mnemonic(text);
+        if (letter.isNull())
+            return;
+        QVERIFY2(!menuLetters.contains(letter), qPrintable(text + " takes a letter of the menu bar"));
+        QVERIFY2(!taken.contains(letter), qPrintable(text + " takes a letter taken before"));
+        taken << letter;
+    };
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        check(label->text());
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        check(button->text());
+    QVERIFY(taken.size() >= 8);
 }
 
 void TestApplication::openingAnOpenFileBringsItsWindowForward()

@@ -10,12 +10,15 @@
 #include "PropertyList.h"
 #include "RecordingWindow.h"
 #include "SettingsStore.h"
+#include "TestFiles.h"
 #include "TestSettings.h"
 #include "UndoManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPageSize>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -133,6 +136,16 @@ private slots:
     void asciiFormEscapesAccentedLetters();
     void missingKeysKeepTheNewDocumentsValues();
     void xmlOnlyTheGeneralReaderTakesStillOpens();
+    void readsTheEncodingItsMarkOrDeclarationNames_data();
+    void readsTheEncodingItsMarkOrDeclarationNames();
+    void keysOfLaterVersionsComeBackUnchanged_data();
+    void keysOfLaterVersionsComeBackUnchanged();
+    void deepestValuesOfALaterVersionSaveAndReopen_data();
+    void deepestValuesOfALaterVersionSaveAndReopen();
+    void keysAreWrittenInTableOrder_data();
+    void keysAreWrittenInTableOrder();
+    void anyTextComesBackUnchanged_data();
+    void anyTextComesBackUnchanged();
     void sessionsWithoutRateTakeTheFilesRate();
     void unreadableNumbersReadZero();
     void revertKeepsValuesTheFileLacks();
@@ -340,6 +353,244 @@ void TestDocumentFile::xmlOnlyTheGeneralReaderTakesStillOpens()
     QVERIFY2(loaded, qPrintable(DocumentController::shared().lastError()));
     QCOMPARE(loaded->clientName(), QStringLiteral("Bell\x07"));
     QCOMPARE(loaded->workList().size(), 1);
+}
+
+void TestDocumentFile::readsTheEncodingItsMarkOrDeclarationNames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("clientName");
+    QTest::addColumn<QString>("reason");
+    const QByteArray utf16 = TestFiles::read(QFINDTESTDATA("data/documents/utf16.tickSheet"));
+    const QString text = QStringDecoder(QStringDecoder::Utf16LE).decode(utf16.sliced(2));
+    const auto document = [](const QByteArray& encoding, const QByteArray& clientName) {
+        return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "<key>ClientName</key><string>" + clientName + "</string>\n"
+               "<key>Work</key><array><dict><key>Description</key><string>Caf\xe9</string></dict></array>\n"
+               "</dict>\n</plist>\n";
+    };
+
+    QTest::newRow("UTF-16 little-endian with a mark") << utf16 << "Zoë Ŝmith €" << QString();
+    QTest::newRow("UTF-16 big-endian with a mark")
+        << QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(text).operator QByteArray()
+        << "Zoë Ŝmith €" << QString();
+    QTest::newRow("UTF-8 with a mark")
+        << "\xEF\xBB\xBF" + text.toUtf8().replace("UTF-16", "UTF-8") << "Zoë Ŝmith €" << QString();
+    QTest::newRow("ISO-8859-1") << document("ISO-8859-1", "Zo\xeb M\xfcller") << "Zoë Müller" << QString();
+    QTest::newRow("windows-1252, its own characters in 0x80-0x9F")
+        << document("windows-1252", "\x93Zo\xeb\x94 \x80 \x9c") << "“Zoë” € œ" << QString();
+    QTest::newRow("an encoding not supported") << document("x-no-such-encoding", "Zo\xeb") << QString()
+                                               << "\"x-no-such-encoding\" is not supported";
+    QTest::newRow("UTF-16 declared, 8-bit bytes") << document("UTF-16", "Zoe") << QString() << "declares UTF-16";
+    QTest::newRow("UTF-16 declared without a dash") << document("utf16", "Zoe") << QString() << "declares UTF16";
+    QTest::newRow("UTF-16 cut in the middle of a character") << utf16.chopped(1) << QString() << "invalid UTF-16";
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << QByteArray(utf16).replace(QByteArray("Z\0", 2), QByteArray("\x00\xD8", 2)) << QString() << "invalid UTF-16";
+}
+
+// A document from another program may come in any encoding XML allows; its text must come
+// through unchanged, or the document must not open.
+void TestDocumentFile::readsTheEncodingItsMarkOrDeclarationNames()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, clientName);
+    QFETCH(QString, reason);
+
+    MyDocument document;
+    QString message;
+    const bool loaded = document.loadDataRepresentation(bytes, DocumentType, &message);
+    QCOMPARE(loaded, reason.isEmpty());
+    if (!loaded) {
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        return;
+    }
+    QCOMPARE(document.clientName(), clientName);
+    QCOMPARE(document.workList().size(), 1);
+    QVERIFY(document.workList().first()->workDescription().startsWith(QStringLiteral("Café")));
+}
+
+void TestDocumentFile::keysOfLaterVersionsComeBackUnchanged_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::newRow("XML asked") << true;
+    // The ASCII form would turn the numbers, flags and dates into text: XML is written instead.
+    QTest::newRow("ASCII asked") << false;
+}
+
+// A later version's keys, at the top and in entries, of every kind, neither stop the file from
+// opening nor get lost or changed on saving.
+void TestDocumentFile::keysOfLaterVersionsComeBackUnchanged()
+{
+    QFETCH(bool, xml);
+    SettingsStore::shared().setValue(WriteXMLFormat, xml);
+    const QString fixture = QFINDTESTDATA("data/documents/future-keys.tickSheet");
+    QVERIFY(QFile::copy(fixture, path("Future.tickSheet")));
+    MyDocument* loaded = open(path("Future.tickSheet"));
+    QVERIFY2(loaded, qPrintable(DocumentController::shared().lastError()));
+    QCOMPARE(loaded->clientName(), QStringLiteral("Future Corp"));
+    QCOMPARE(loaded->workList().size(), 1);
+    QCOMPARE(loaded->workList().first()->timeOnJob(), 1.5);
+
+    loaded->setPhone("555-0100");
+    QVERIFY(loaded->saveDocument());
+    const QByteArray original = TestFiles::read(fixture);
+    const QByteArray saved = TestFiles::read(path("Future.tickSheet"));
+    QVERIFY(saved.startsWith("<?xml"));
+    // Each unknown key's lines, from its <key> to the next key of the same dictionary.
+    const auto block = [](const QByteArray& text, const QByteArray& key, int depth) {
+        const QByteArray indent(depth, '\t');
+        const qsizetype start = text.indexOf("\n" + indent + "<key>" + key + "</key>\n");
+        if (start < 0)
+            return QByteArray("<missing>");
+        qsizetype end = start + 1;
+        do
+            end = text.indexOf("\n" + indent + "<", end + 1);
+        while (end >= 0 && text.at(end + 1 + depth) == '\t');
+        return text.mid(start, end - start);
+    };
+    for (const char* key : {"FutureBlob", "FutureCount", "FutureDue", "FutureFlag", "FutureRatio", "FutureSettings"})
+        QCOMPARE(block(saved, key, 1), block(original, key, 1));
+    for (const char* key : {"FutureMeta", "FutureTags"})
+        QCOMPARE(block(saved, key, 3), block(original, key, 3));
+    QVERIFY(saved.contains("<string>555-0100</string>"));
+}
+
+void TestDocumentFile::deepestValuesOfALaterVersionSaveAndReopen_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::addColumn<int>("arrays");
+    QTest::addColumn<bool>("opens");
+    for (const bool xml : {true, false}) {
+        const char* form = xml ? "XML" : "ASCII";
+        QTest::addRow("%s: the deepest nesting, at the top", form) << xml << 511 << true;
+        QTest::addRow("%s: one level deeper", form) << xml << 512 << false;
+        QTest::addRow("%s: the deepest nesting, in an entry", form) << xml << -509 << true;
+        QTest::addRow("%s: one level deeper, in an entry", form) << xml << -510 << false;
+    }
+}
+
+// The readers take no more nesting than the writers write, so that whatever opens also saves:
+// 512 levels, counting the document's own dictionary (and the work list and its entry).
+void TestDocumentFile::deepestValuesOfALaterVersionSaveAndReopen()
+{
+    QFETCH(bool, xml);
+    QFETCH(int, arrays);
+    QFETCH(bool, opens);
+    SettingsStore::shared().setValue(WriteXMLFormat, xml);
+    const int depth = std::abs(arrays);
+    const QByteArray deep = QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth);
+    const QByteArray entry = arrays < 0 ? "<dict><key>Description</key><string>A</string><key>Deep</key>" + deep + "</dict>"
+                                        : "<dict><key>Description</key><string>A</string></dict>";
+    QVERIFY(writeBytes(path("Deep.tickSheet"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       + (arrays > 0 ? "<key>Deep</key>" + deep : QByteArray())
+                       + "<key>Work</key><array>" + entry + "</array></dict></plist>\n"));
+
+    MyDocument* loaded = open(path("Deep.tickSheet"));
+    QCOMPARE(loaded != nullptr, opens);
+    if (!opens) {
+        QVERIFY2(DocumentController::shared().lastError().contains("nesting deeper than 512 levels"),
+                 qPrintable(DocumentController::shared().lastError()));
+        return;
+    }
+    loaded->setPhone("555-0100");
+    QVERIFY(loaded->saveDocument());
+    DocumentController::shared().closeAllDocuments();
+    MyDocument* again = open(path("Deep.tickSheet"));
+    QVERIFY2(again, qPrintable(DocumentController::shared().lastError()));
+    QCOMPARE(again->phone(), QStringLiteral("555-0100"));
+    const QVariant value = arrays > 0 ? again->workDocumentDictionary().value("Deep")
+                                      : again->workList().first()->unknownKeys().value("Deep");
+    int levels = 0;
+    for (QVariant inner = value; inner.typeId() == QMetaType::QVariantList; inner = inner.toList().value(0))
+        ++levels;
+    QCOMPARE(levels, depth);
+}
+
+void TestDocumentFile::keysAreWrittenInTableOrder_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::addColumn<QString>("topLevelKey");
+    QTest::addColumn<QString>("entryKey");
+    QTest::newRow("XML") << true << "^\\t<key>(.*)</key>$" << "^\\t\\t\\t<key>(.*)</key>$";
+    QTest::newRow("ASCII") << false << "^ {4}(\\w+) = " << "^ {12}(\\w+) = ";
+}
+
+// Known keys in the order of the file format's table, keys of a later version after them.
+void TestDocumentFile::keysAreWrittenInTableOrder()
+{
+    QFETCH(bool, xml);
+    QFETCH(QString, topLevelKey);
+    QFETCH(QString, entryKey);
+    SettingsStore::shared().setValue(WriteXMLFormat, xml);
+    QVariantMap entry = workEntry("Every key", "0");
+    entry.insert({{"Paid", "YES"}, {"RateSetAsZero", "YES"}, {"LineItem", "YES"}, {"Paused", "YES"}, {"Taxable", "YES"},
+                  {"Support", "/tmp/a.txt"}, {"DownTime", "0.250000"}, {"Aardvark", "later"}});
+    QVERIFY(writeBytes(path("Order.tickSheet"), ascii({{"ClientName", "Order"}, {"SortOn", "DATE"}, {"HideTools", "YES"},
+                                                      {"Zeta", "later"}, {"Alpha", "later"},
+                                                      {"Work", QVariantList {entry}}})));
+    MyDocument* loaded = open(path("Order.tickSheet"));
+    QVERIFY(loaded);
+    QVERIFY(loaded->saveDocument());
+
+    QStringList topLevel;
+    QStringList entryKeys;
+    const QRegularExpression topPattern(topLevelKey);
+    const QRegularExpression entryPattern(entryKey);
+    for (const QString& line : QString::fromUtf8(TestFiles::read(path("Order.tickSheet"))).split(u'\n')) {
+        if (const auto match = topPattern.match(line); match.hasMatch())
+            topLevel << match.captured(1);
+        if (const auto match = entryPattern.match(line); match.hasMatch())
+            entryKeys << match.captured(1);
+    }
+    QCOMPARE(topLevel, (QStringList {"SortOn", "SortIsDescending", "HideTools", "MoneySymbol", "ThousandsSeparator",
+                                     "DecimalSeparatorKey", "MoneyComesAfter", "Rate", "TaxRate", "ShareCost", "Equity",
+                                     "Taxable", "Version", "Work", "Address", "ProjectName", "Email", "Phone",
+                                     "ClientName", "PrintInfo", "Alpha", "Zeta"}));
+    QCOMPARE(entryKeys, (QStringList {"Description", "Paid", "RateSetAsZero", "LineItem", "Paused", "Taxable", "Support",
+                                      "StartTime", "EndTime", "Time", "DownTime", "WorkRate", "Aardvark"}));
+}
+
+void TestDocumentFile::anyTextComesBackUnchanged_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::addColumn<QString>("text");
+    for (const bool xml : {true, false}) {
+        const char* form = xml ? "XML" : "ASCII";
+        QTest::addRow("%s: byte-order marks", form) << xml << QStringLiteral("\uFEFF\uFEFF");
+        QTest::addRow("%s: a mark before text", form) << xml << QStringLiteral("\uFEFFZoë");
+        QTest::addRow("%s: white space only", form) << xml << QStringLiteral(" \t\r\n ");
+        QTest::addRow("%s: markup and references", form) << xml << QStringLiteral("<a>&amp;]]>&#13;\"'");
+        QTest::addRow("%s: characters beyond the basic plane", form) << xml << QStringLiteral("😀\U00010000");
+        QTest::addRow("%s: noncharacters", form) << xml << QStringLiteral("\uFFFE\uFFFF\uFDD0");
+    }
+}
+
+// Whatever text a document holds, saving and reopening it gives it back: as a value, as a key
+// of a later version and inside an entry.
+void TestDocumentFile::anyTextComesBackUnchanged()
+{
+    QFETCH(bool, xml);
+    QFETCH(QString, text);
+    SettingsStore::shared().setValue(WriteXMLFormat, xml);
+    QVERIFY(writeBytes(path("Text.tickSheet"), ascii({{"ClientName", text}, {text, text},
+                                                     {"Work", QVariantList {workEntry(text)}}})));
+    MyDocument* loaded = open(path("Text.tickSheet"));
+    QVERIFY2(loaded, qPrintable(DocumentController::shared().lastError()));
+    // XML holds no noncharacters: such a document is written in the ASCII form.
+    if (xml && text.contains(QChar(0xFFFE)))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be written as XML"));
+    loaded->setPhone(text);
+    QVERIFY(loaded->saveDocument());
+    const QVariantMap saved = loaded->workDocumentDictionary();
+    DocumentController::shared().closeAllDocuments();
+
+    MyDocument* again = open(path("Text.tickSheet"));
+    QVERIFY2(again, qPrintable(DocumentController::shared().lastError()));
+    QCOMPARE(again->clientName(), text);
+    QCOMPARE(again->phone(), text);
+    QCOMPARE(again->workList().first()->workDescription(), text);
+    COMPARE_DICTIONARIES(again->workDocumentDictionary(), saved);
+    QCOMPARE(again->workDocumentDictionary().value(text), QVariant(text));
 }
 
 void TestDocumentFile::sessionsWithoutRateTakeTheFilesRate()

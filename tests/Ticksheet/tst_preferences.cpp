@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QtTest>
 
 #include <optional>
@@ -46,6 +47,7 @@ private slots:
     void nextNumberField();
     void reportFont_data();
     void reportFont();
+    void reportFontKeepsItsFace();
 
 private:
     SettingsStore& store() { return SettingsStore::shared(); }
@@ -325,12 +327,22 @@ void TestPreferences::reportFont_data()
     QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("family");
     QTest::addColumn<double>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
 
-    QTest::newRow("registered default") << QString() << QString() << fixed.family() << fixed.pointSizeF();
+    QTest::newRow("registered default") << QString() << QString() << fixed.family() << fixed.pointSizeF() << false << false;
     if (!otherFamily.isEmpty())
-        QTest::newRow("installed family") << otherFamily << "13.5" << otherFamily << 13.5;
-    QTest::newRow("unknown family") << "No Such Face 4711" << "13.5" << fixed.family() << fixed.pointSizeF();
-    QTest::newRow("no size") << otherFamily << "abc" << fixed.family() << fixed.pointSizeF();
+        QTest::newRow("installed family") << otherFamily << "13.5" << otherFamily << 13.5 << false << false;
+    QTest::newRow("unknown family") << "No Such Face 4711" << "13.5" << fixed.family() << fixed.pointSizeF() << false
+                                    << false;
+    QTest::newRow("no size") << otherFamily << "abc" << fixed.family() << fixed.pointSizeF() << false << false;
+    // A face of an installed family: the family's name followed by the style.
+    QTest::newRow("a face the family lists") << "DejaVu Sans Mono Bold Oblique" << "11" << "DejaVu Sans Mono" << 11.0
+                                             << true << true;
+    QTest::newRow("a face made up of bold and italic") << "DejaVu Sans Mono Italic" << "11" << "DejaVu Sans Mono"
+                                                       << 11.0 << false << true;
+    QTest::newRow("a style of an unknown family") << "No Such Face Bold" << "11" << fixed.family()
+                                                  << fixed.pointSizeF() << false << false;
 }
 
 void TestPreferences::reportFont()
@@ -339,6 +351,8 @@ void TestPreferences::reportFont()
     QFETCH(QString, size);
     QFETCH(QString, family);
     QFETCH(double, pointSize);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
 
     if (!name.isNull())
         store().setValue(ReportFont, name);
@@ -347,6 +361,24 @@ void TestPreferences::reportFont()
     const QFont font = Preferences::reportFont();
     QCOMPARE(font.family(), family);
     QCOMPARE(font.pointSizeF(), pointSize);
+    QCOMPARE(font.bold(), bold);
+    QCOMPARE(font.italic(), italic);
+}
+
+// Every face a family offers comes back from the name it is stored under.
+void TestPreferences::reportFontKeepsItsFace()
+{
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    const QStringList styles = QFontDatabase::styles(family);
+    QVERIFY(styles.size() >= 4);
+    for (const QString& style : styles) {
+        const QFont chosen = QFontDatabase::font(family, style, 12);
+        store().setValue(ReportFont, Preferences::nameOfFont(chosen));
+        const QFont font = Preferences::reportFont();
+        QCOMPARE(font.family(), family);
+        QVERIFY2(font.bold() == chosen.bold() && font.italic() == chosen.italic(), qPrintable(style));
+        QCOMPARE(QFontInfo(font).styleName(), QFontInfo(chosen).styleName());
+    }
 }
 
 QTEST_MAIN(TestPreferences)

@@ -5,11 +5,13 @@
 #include "TestFiles.h"
 #include "TestSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -352,7 +354,7 @@ private slots:
 
     void helpForEveryCommand()
     {
-        for (const QString& command : {"totals", "invoice", "report", "summary", "export"}) {
+        for (const QString& command : {"totals", "invoice", "report", "summary", "export", "contacts"}) {
             const Result result = tallywick({command, "--help"});
             QCOMPARE(result.status, 0);
             QVERIFY2(result.out.startsWith("Usage: tallywick " + command), qPrintable(command));
@@ -360,6 +362,83 @@ private slots:
         const Result general = tallywick({"--help"});
         QCOMPARE(general.status, 0);
         QVERIFY(general.out.contains("export FILE..."));
+    }
+
+    void successfulRunsWriteNothingToStandardError_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("totals") << QStringList {"totals", "@acme"};
+        QTest::newRow("rich invoice as PDF") << QStringList {"invoice", "--rich", "@acme", "--out", "%invoice.pdf"};
+        QTest::newRow("rich invoice as RTF") << QStringList {"invoice", "--rich", "@acme", "--out", "%invoice.rtf"};
+        QTest::newRow("export") << QStringList {"export", "@acme", "@bolt"};
+        QTest::newRow("contacts") << QStringList {"contacts", "--folder", "%"};
+    }
+
+    // Also where no runtime folder is set up (a cron job, a container, a plain ssh session).
+    void successfulRunsWriteNothingToStandardError()
+    {
+        QFETCH(QStringList, arguments);
+        for (QString& argument : arguments) {
+            if (argument.startsWith('@'))
+                argument = path(argument.mid(1) + ".tickSheet");
+            else if (argument.startsWith('%'))
+                argument = path(argument.mid(1));
+        }
+        const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&runtimeFolder] {
+            if (!runtimeFolder.isNull())
+                qputenv("XDG_RUNTIME_DIR", runtimeFolder);
+        });
+        const Result result = tallywick(arguments);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.err, QString());
+    }
+
+    // A fixed-pitch family that other programs know, marked as fixed pitch, keeps the invoice's
+    // columns aligned in a word processor.
+    void richInvoiceNamesAnInstalledFixedPitchFont()
+    {
+        const QString rtf = path("fonts.rtf");
+        QCOMPARE(tallywick({"invoice", "--rich", path("acme.tickSheet"), "--out", rtf}).status, 0);
+        QFile file(rtf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const QRegularExpressionMatch table = QRegularExpression("\\{\\\\fonttbl\\{\\\\f0\\\\(\\w+)\\\\fcharset0\\\\fprq(\\d) ([^;]+);\\}")
+                                                  .match(QString::fromLatin1(text));
+        QVERIFY2(table.hasMatch(), text.left(200).constData());
+        QCOMPARE(table.captured(1), QStringLiteral("fmodern"));
+        QCOMPARE(table.captured(2), QStringLiteral("1"));
+        QVERIFY2(table.captured(3).compare("monospace", Qt::CaseInsensitive) != 0, qPrintable(table.captured(3)));
+    }
+
+    // The address book as the picker shows it: everyone under "All", then each group, subgroups
+    // first; members by last name without regard to case; collections one folder down.
+    void contactsAsThePickerShowsThem()
+    {
+        QTemporaryDir book;
+        QDir(book.path()).mkdir("work");
+        const auto write = [&book](const QString& name, const QByteArray& cards) {
+            QFile file(QDir(book.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(cards);
+        };
+        write("a.vcf", "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Carter;Cy;;;\r\nEND:VCARD\r\n"
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Adams;Amy;;;\r\nEMAIL:amy@adams.example\r\n"
+                       "EMAIL:amy@home.example\r\nCATEGORIES:Clients/Active\r\nEND:VCARD\r\n");
+        write("work/b.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:bell;Bob;;;\r\nCATEGORIES:Clients\r\nEND:VCARD\r\n");
+
+        const Result result = tallywick({"contacts", "--folder", book.path()});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out.split('\n'),
+                 (QStringList {"All\tAdams\tAmy\tamy@adams.example, amy@home.example", "All\tbell\tBob\t",
+                               "All\tCarter\tCy\t", "Clients/Active\tAdams\tAmy\tamy@adams.example, amy@home.example",
+                               "Clients\tbell\tBob\t", ""}));
+        QCOMPARE(result.err, QString());
+
+        const Result missing = tallywick({"contacts", "--folder", path("no-such-folder")});
+        QCOMPARE(missing.status, 1);
+        QVERIFY2(missing.err.contains("no-such-folder"), qPrintable(missing.err));
     }
 
     // The script that mailing the invoice would run: the client's address, the invoice's name as

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -83,6 +84,8 @@ private slots:
     void pickerOfAnEmptyAddressBook();
     void pickerFollowsChangedCards();
     void okIsEnabledOnlyOnAPerson();
+    void doubleClickLeavesAClosedGroupOpen();
+    void pickerTellsHowManyCardsCouldNotBeRead();
     void okMakesAFilledClientDocument();
     void cancelMakesNothing();
 
@@ -312,6 +315,37 @@ void TestContacts::okIsEnabledOnlyOnAPerson()
     });
     QVERIFY(groupOpened);
     QCOMPARE(okStates, (QList<bool> {false, false, true, false}));
+}
+
+// The first click opens the group; the second must not close it again.
+void TestContacts::doubleClickLeavesAClosedGroupOpen()
+{
+    writeCards(card("N:Adams;Amy;;;\r\nCATEGORIES:Clients\r\n"));
+    bool opened = false;
+    runPicker([&](QDialog*, QTreeView* view, QPushButton*) {
+        const QModelIndex clients = findRow(view->model(), {"Clients"});
+        const QPoint where = view->visualRect(clients).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, where);
+        opened = view->isExpanded(clients);
+    });
+    QVERIFY(opened);
+}
+
+void TestContacts::pickerTellsHowManyCardsCouldNotBeRead()
+{
+    QStringList notices;
+    const auto readNotice = [&notices](QDialog* window, QTreeView*, QPushButton*) {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("unreadableLabel"));
+        notices << (label && label->isVisibleTo(window) ? label->text() : QStringLiteral("(none)"));
+    };
+    writeCards(card("N:Adams;Amy;;;\r\n"));
+    runPicker(readNotice);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("2 cards of .* cannot be read"));
+    writeCards(card("N:Adams;Amy;;;\r\n") + "BEGIN:VCARD\r\nN:Lost;L;;;\r\n" + card("N:Baker;Ben;;;\r\nEND:VEVENT\r\n"));
+    runPicker(readNotice);
+    QCOMPARE(notices, (QStringList {"(none)", "2 cards of the address book could not be read."}));
 }
 
 void TestContacts::okMakesAFilledClientDocument()

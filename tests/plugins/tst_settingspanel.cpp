@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QImage>
 #include <QLabel>
@@ -679,15 +680,22 @@ void TestSettingsPanel::reportFontComesFromTheFontChooser()
     auto* chooser = _panel->findChild<QFontDialog*>();
     QVERIFY(chooser && chooser->isVisible());
 
-    QFont picked(QStringLiteral("DejaVu Sans Mono"));
+    // A face other than the regular one is kept, not only shown.
+    QFont picked = QFontDatabase::font(QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Bold Oblique"), 17);
     picked.setPointSizeF(17);
     chooser->setCurrentFont(picked);
     chooser->accept();
 
-    QCOMPARE(SettingsStore::shared().stringForKey(ReportFont), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(SettingsStore::shared().stringForKey(ReportFont), QStringLiteral("DejaVu Sans Mono Bold Oblique"));
     QCOMPARE(SettingsStore::shared().realForKey(ReportFontSize), 17.0);
     QCOMPARE(preview->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    QCOMPARE(Preferences::reportFont().pointSizeF(), 17.0);
+    const QFont reportFont = Preferences::reportFont();
+    QCOMPARE(reportFont.pointSizeF(), 17.0);
+    QVERIFY(reportFont.bold() && reportFont.italic());
+
+    // Opening the window again shows the stored face in the preview.
+    _interface->showWindow();
+    QVERIFY(preview->font().bold() && preview->font().italic());
 }
 
 void TestSettingsPanel::logoDrops_data()
