@@ -1,5 +1,7 @@
 #include "MailComposer.h"
 
+#include "PrivateFolder.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -55,7 +57,9 @@ void MailComposer::start(const MailMessage& message)
         emit ended();
         return;
     }
-    _errorFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("mail-errors-XXXXXX")));
+    const QString privateFolder = PrivateFolder::runtimeFolder();
+    const QDir folder(privateFolder.isEmpty() ? QDir::tempPath() : privateFolder);
+    _errorFile = std::make_unique<QTemporaryFile>(folder.filePath(QStringLiteral("mail-errors-XXXXXX")));
     if (!_errorFile->open()) {
         finish(failure(0, tr("%1 could not be started: %2").arg(Program, _errorFile->errorString())));
         emit ended();

@@ -69,6 +69,8 @@ public:
     bool toolsHidden() const;
     // Null when absent.
     QString invoiceNumber() const;
+    // The mail subject of the last invoice: its label, and its number when it has one.
+    QString invoiceName() const;
 
     void setClientName(const QString& name);
     void setEmail(const QString& email);

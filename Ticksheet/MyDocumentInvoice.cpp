@@ -290,3 +290,10 @@ void MyDocument::printDocument()
     if (InvoicerInterface* shown = invoicer())
         shown->printInvoiceAction(this);
 }
+
+QString MyDocument::invoiceName() const
+{
+    if (!Preferences::wantsInvoiceNumber() || _invoiceNumber.isEmpty())
+        return Preferences::invoiceString();
+    return QStringLiteral("%1 # %2").arg(Preferences::invoiceString(), _invoiceNumber);
+}

@@ -173,11 +173,8 @@ StyledText VDReporter::shownText() const
 // A document that has not taken a number yet would otherwise be named with a dangling "# ".
 QString VDReporter::invoiceName() const
 {
-    const QString label = Preferences::invoiceString();
     const MyDocument* client = firstDocument();
-    if (!Preferences::wantsInvoiceNumber() || !client || client->invoiceNumber().isEmpty())
-        return label;
-    return QStringLiteral("%1 # %2").arg(label, client->invoiceNumber());
+    return client ? client->invoiceName() : Preferences::invoiceString();
 }
 
 // Printing ------------------------------------------------------------------------------------

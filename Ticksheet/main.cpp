@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
     // Closing the last document window quits, remembering the open documents as Quit does.
     app.setQuitOnLastWindowClosed(false);
     if (!app.finishLaunching(files))
-        return 1;
+        return app.endedWithoutQuestions() ? 0 : 1;
     app.setTerminatesAfterLastWindowClosed(true);
     return app.exec();
 }

@@ -15,6 +15,7 @@
 #include "StyledText.h"
 #include "VelmorPreferences.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -329,14 +330,22 @@ int CommandLineTool::invoice(const QStringList& arguments)
     // locked: an invoice that is not written out takes no number, and no other run can take the
     // same one meanwhile.
     QString error;
-    const bool written = SettingsStore::shared().transact([&] {
+    bool invoiceWritten = false;
+    const bool recorded = SettingsStore::shared().transact([&] {
         const StyledText text = rich ? document.richInvoiceString() : document.invoiceString();
-        return writeInvoice(text, out, extension, error);
+        invoiceWritten = writeInvoice(text, out, extension, error);
+        return invoiceWritten;
     });
-    if (written)
+    if (recorded)
         return 0;
-    return failure(error.isEmpty() ? QStringLiteral("the invoice number could not be taken (settings file locked)")
-                                   : error);
+    if (!invoiceWritten)
+        return failure(error.isEmpty() ? QStringLiteral("the invoice number could not be taken (settings file locked)")
+                                       : error);
+    // Written, but its number could not be recorded: a kept file would share its number with the
+    // next invoice, so it goes.
+    if (!out.isEmpty())
+        extension == QLatin1String("rtfd") ? QDir(out).removeRecursively() : QFile::remove(out);
+    return failure(QStringLiteral("the invoice number could not be recorded in the settings file; no invoice was kept"));
 }
 
 bool CommandLineTool::writeInvoice(const StyledText& text, const QString& out, const QString& extension,

@@ -1,22 +1,17 @@
 #include "CommandLineTool.h"
 
 #include "Constants.h"
+#include "MailComposer.h"
 #include "MailHandOff.h"
 #include "MyDocument.h"
 #include "Preferences.h"
+#include "ScriptRunner.h"
 #include "SettingsStore.h"
 
 #include <QEventLoop>
+#include <QStandardPaths>
 
 namespace {
-
-// The subject the viewer gives the mail: the invoice label, and its number when it has one.
-QString invoiceName(const MyDocument& document)
-{
-    if (!Preferences::wantsInvoiceNumber() || document.invoiceNumber().isEmpty())
-        return Preferences::invoiceString();
-    return QStringLiteral("%1 # %2").arg(Preferences::invoiceString(), document.invoiceNumber());
-}
 
 ScriptRunner::Result handOver(const MailHandOff::Invoice& invoice)
 {
@@ -63,12 +58,14 @@ int CommandLineTool::mail(const QStringList& arguments)
         return failure(QStringLiteral("%1 has no client e-mail; the invoice cannot be mailed").arg(rest.front()));
     if (const QString problem = MailHandOff::addressProblem(document.email()); !problem.isEmpty())
         return failure(QStringLiteral("cannot mail: %1").arg(problem));
+    if (!dryRun && !ScriptRunner::hasScriptHost() && QStandardPaths::findExecutable(MailComposer::Program).isEmpty())
+        return failure(QStringLiteral("cannot mail: %1 is not installed").arg(MailComposer::Program));
     if (dryRun)
         SettingsStore::shared().setOverride(InvoiceNumber, QString());
 
     const StyledText text = rich ? document.richInvoiceString() : document.invoiceString();
     const QString number = Preferences::wantsInvoiceNumber() ? document.invoiceNumber() : QString();
-    const MailHandOff::Invoice invoice {text, document.email(), invoiceName(document), rich, document.clientName(),
+    const MailHandOff::Invoice invoice {text, document.email(), document.invoiceName(), rich, document.clientName(),
                                        number};
     if (dryRun) {
         QString reason;

@@ -1,32 +1,22 @@
 #include "CommandLineTool.h"
 
-#include <QDir>
+#include "PrivateFolder.h"
+
 #include <QFile>
 #include <QGuiApplication>
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // Without XDG_RUNTIME_DIR (cron, containers, a plain ssh session) Qt falls back to a private
-// folder in the temporary folder, but warns on standard error, which a successful run must keep
-// clean. The same folder is named here instead, when it is (or can be made) ours alone.
+// folder of its own but warns on standard error, which a successful run must keep clean. The
+// program's own per-user folder is named instead.
 void provideRuntimeFolder()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    const uid_t user = geteuid();
-    const passwd* entry = getpwuid(user);
-    const QString name = entry ? QFile::decodeName(entry->pw_name) : QString::number(user);
-    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + name;
-    const QByteArray path = QFile::encodeName(folder);
-    mkdir(path.constData(), 0700);
-    struct stat status {};
-    if (lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user
-        && (status.st_mode & 0777) == 0700)
-        qputenv("XDG_RUNTIME_DIR", path);
+    const QString folder = PrivateFolder::runtimeFolder();
+    if (!folder.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
 
 } // namespace

@@ -102,6 +102,8 @@ bool MainApp::finishLaunching(const QStringList& files)
     }
     _settingsWatcher->check(); // follows the store to its file
     const QList<Document*> restored = _recovery->offerRecoveries();
+    if (_endedWithoutQuestions)
+        return false; // a signal ended the program while it asked: nothing more opens
     for (Document* document : restored)
         showDocument(document);
     bool opened = false;

@@ -42,6 +42,9 @@ public:
     // application; with none, the front window comes forward (or an untitled document opens).
     void openHandedOverFiles(const QStringList& paths);
 
+    // True once a signal or the end of the desktop session has ended the program.
+    bool endedWithoutQuestions() const { return _endedWithoutQuestions; }
+
     // Keeps recovery copies of unsaved changes.
     RecoveryKeeper* recoveryKeeper() const;
 

@@ -354,7 +354,8 @@ private slots:
 
     void helpForEveryCommand()
     {
-        for (const QString& command : {"totals", "invoice", "report", "summary", "export", "contacts"}) {
+        for (const char* name : {"totals", "invoice", "report", "summary", "export", "contacts"}) {
+            const QString command = QString::fromLatin1(name);
             const Result result = tallywick({command, "--help"});
             QCOMPARE(result.status, 0);
             QVERIFY2(result.out.startsWith("Usage: tallywick " + command), qPrintable(command));
@@ -528,6 +529,14 @@ private slots:
         const QString pdf = QUrlQuery(uri).queryItemValue("attach", QUrl::FullyDecoded);
         QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Invoice Acme.pdf"));
         QVERIFY(TestFiles::read(pdf).startsWith("%PDF-"));
+
+        const QByteArray searchPath = qgetenv("PATH");
+        qputenv("PATH", _folder.path().toUtf8()); // no composer to hand the mail to
+        const Result noComposer = tallywick({"mail", file});
+        qputenv("PATH", searchPath);
+        QCOMPARE(noComposer.status, 1);
+        QVERIFY2(noComposer.err.contains("xdg-email is not installed"), qPrintable(noComposer.err));
+        QVERIFY(!QFile::exists(_settingsPath)); // and no number was taken for it
 
         const Result sent = tallywick({"mail", file});
         QCOMPARE(sent.status, 0);
