@@ -9,6 +9,8 @@
 #include "MyDocument.h"
 #include "Preferences.h"
 #include "SettingsStore.h"
+#include "ModalAnswer.h"
+#include "TestFiles.h"
 #include "TestSettings.h"
 #include "UndoManager.h"
 
@@ -31,66 +33,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the next modal dialog of type T (a message box, a file dialog) while a call blocks in
-// it. The dialog is looked for on a timer, so the call that opens it runs unchanged.
-template <typename T>
-class ModalAnswer
-{
-public:
-    explicit ModalAnswer(std::function<void(T*)> answer)
-    {
-        QObject::connect(&_timer, &QTimer::timeout, [this, answer = std::move(answer)] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            _timer.stop();
-            _answered = true;
-            answer(dialog);
-        });
-        _timer.start(10);
-    }
-
-    bool answered() const { return _answered; }
-
-private:
-    QTimer _timer;
-    bool _answered = false;
-};
-
-// Clicks the button of that title in the next message box and keeps the box's text.
-struct MessageBoxAnswer : ModalAnswer<QMessageBox> {
-    explicit MessageBoxAnswer(const QString& button)
-        : ModalAnswer<QMessageBox>([this, button](QMessageBox* box) {
-            text = box->text() + u'\n' + box->informativeText();
-            for (QAbstractButton* candidate : box->buttons()) {
-                if (candidate->text() == button)
-                    candidate->click();
-            }
-        })
-    {
-    }
-
-    QString text;
-};
-
-// Chooses the path in the next file dialog.
-struct FileDialogAnswer : ModalAnswer<QFileDialog> {
-    explicit FileDialogAnswer(const QString& path)
-        : ModalAnswer<QFileDialog>([path](QFileDialog* dialog) {
-            // selectFile() loses the name while the dialog is still reading its folder, so the
-            // name is typed into the dialog's own field.
-            const QFileInfo file(path);
-            dialog->setDirectory(file.absolutePath());
-            if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->setText(file.fileName());
-            else
-                dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        })
-    {
-    }
-};
 
 MainApp* app()
 {
@@ -581,11 +523,7 @@ int main(int argc, char* argv[])
 {
     // The local channel's socket and the sample copy go to folders of this run only.
     QTemporaryDir temporary;
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
-    QDir(temporary.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(temporary.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", temporary.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    TestFiles::usePrivateFoldersIn(temporary.path());
 
     MainApp application(argc, argv);
     TestApplication test;

@@ -9,6 +9,8 @@
 #include "NotificationCenter.h"
 #include "Preferences.h"
 #include "SettingsStore.h"
+#include "ModalAnswer.h"
+#include "TestFiles.h"
 #include "TestSettings.h"
 #include "UndoManager.h"
 
@@ -34,61 +36,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Answers the next modal dialog of type T while whatever opened it blocks in it.
-template <typename T>
-class ModalAnswer
-{
-public:
-    explicit ModalAnswer(std::function<void(T*)> answer)
-    {
-        QObject::connect(&_timer, &QTimer::timeout, [this, answer = std::move(answer)] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            _timer.stop();
-            _answered = true;
-            answer(dialog);
-        });
-        _timer.start(10);
-    }
-
-    bool answered() const { return _answered; }
-
-private:
-    QTimer _timer;
-    bool _answered = false;
-};
-
-struct MessageBoxAnswer : ModalAnswer<QMessageBox> {
-    explicit MessageBoxAnswer(const QString& button)
-        : ModalAnswer<QMessageBox>([this, button](QMessageBox* box) {
-            text = box->text() + u'\n' + box->informativeText();
-            for (QAbstractButton* candidate : box->buttons()) {
-                if (candidate->text() == button)
-                    candidate->click();
-            }
-        })
-    {
-    }
-
-    QString text;
-};
-
-struct FileDialogAnswer : ModalAnswer<QFileDialog> {
-    explicit FileDialogAnswer(const QString& path)
-        : ModalAnswer<QFileDialog>([path](QFileDialog* dialog) {
-            const QFileInfo file(path);
-            dialog->setDirectory(file.absolutePath());
-            if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->setText(file.fileName());
-            else
-                dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        })
-    {
-    }
-};
 
 MainApp* app()
 {
@@ -359,11 +306,7 @@ int main(int argc, char* argv[])
 {
     // The channel's socket and temporary files go to folders of this run only.
     QTemporaryDir temporary;
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
-    QDir(temporary.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(temporary.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", temporary.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    TestFiles::usePrivateFoldersIn(temporary.path());
 
     MainApp application(argc, argv);
     TestProcesses test;

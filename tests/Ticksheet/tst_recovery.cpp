@@ -244,11 +244,7 @@ int main(int argc, char* argv[])
     // The local channel's socket and the recovery copies go to folders of this run only.
     QTemporaryDir temporary;
     qputenv("XDG_DATA_HOME", temporary.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
-    QDir(temporary.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(temporary.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", temporary.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    TestFiles::usePrivateFoldersIn(temporary.path());
 
     MainApp application(argc, argv);
     TestRecovery test;
