@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "Bundle.h"
 #include "Constants.h"
+#include "DesktopIdleSource.h"
 #include "DocumentController.h"
 #include "JobWindowController.h"
 #include "Localized.h"
@@ -13,6 +14,8 @@
 #include "NotificationCenter.h"
 #include "SettingsFileWatcher.h"
 #include "SettingsStore.h"
+#include "Timing/IdleWatcher.h"
+#include "Timing/TrayIndicator.h"
 
 #include <QIcon>
 
@@ -42,6 +45,8 @@ MainApp::~MainApp()
     DocumentController::shared().closeAllDocuments();
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qDeleteAll(DocumentWindowController::controllers());
+    delete _idleWatcher;
+    delete _tray;
     delete _aboutPanel;
     delete _menu;
     delete _delegate.data();
@@ -90,6 +95,10 @@ bool MainApp::finishLaunching(const QStringList& files)
         connect(_settingsWatcher, &SettingsFileWatcher::settingsChanged, this, &MainApp::settingsChangedElsewhere);
     }
     _settingsWatcher->check(); // follows the store to its file
+    if (!_tray)
+        _tray = new TrayIndicator(this);
+    if (!_idleWatcher)
+        _idleWatcher = new IdleWatcher(std::make_unique<DesktopIdleSource>(), this);
     bool opened = false;
     for (const QString& file : files)
         opened = openFile(file) || opened;
@@ -190,6 +199,16 @@ Document* MainApp::openFile(const QString& path)
         Alert::run(localized("The document could not be opened."), DocumentController::shared().lastError(),
                    localized("OK", "VelmorStrings"));
     return document;
+}
+
+TrayIndicator* MainApp::trayIndicator() const
+{
+    return _tray;
+}
+
+IdleWatcher* MainApp::idleWatcher() const
+{
+    return _idleWatcher;
 }
 
 // About and Quit -------------------------------------------------------------------------------

@@ -9,8 +9,10 @@
 class AboutPanel;
 class AppDelegate;
 class Document;
+class IdleWatcher;
 class MainMenu;
 class SettingsFileWatcher;
+class TrayIndicator;
 
 // The application object: runs the launch steps with its delegate, makes and shows the window of
 // every document, and answers New, Open, About and Quit.
@@ -40,6 +42,10 @@ public:
     // application; with none, the front window comes forward (or an untitled document opens).
     void openHandedOverFiles(const QStringList& paths);
 
+    // The running session outside the windows, made at launch.
+    TrayIndicator* trayIndicator() const;
+    IdleWatcher* idleWatcher() const;
+
     // The About panel while it is open.
     AboutPanel* aboutPanel() const;
     static QString rightsNotice();
@@ -67,6 +73,8 @@ private:
     MainMenu* _menu;
     QPointer<AboutPanel> _aboutPanel;
     SettingsFileWatcher* _settingsWatcher = nullptr;
+    TrayIndicator* _tray = nullptr;
+    IdleWatcher* _idleWatcher = nullptr;
     bool _terminating = false;
     bool _terminatesAfterLastWindowClosed = false;
     // Set when closing the last window remembered the documents, so the quit that follows does
