@@ -13,8 +13,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cmath>
-
 IdleWatcher::IdleWatcher(std::unique_ptr<IdleSource> source, QObject* parent)
     : QObject(parent)
     , _source(std::move(source))
@@ -90,7 +88,8 @@ void IdleWatcher::poll()
 void IdleWatcher::ask(const std::shared_ptr<PieceWork>& work, const QDateTime& from, const QDateTime& to)
 {
     const QDateTime now = Clock::now();
-    const qint64 minutes = std::llround(static_cast<double>(from.secsTo(to)) / 60);
+    // Counted between the minutes the question shows, so "10:12 to 10:47" reads 35 minutes.
+    const qint64 minutes = PieceWork::dateToNearestMinute(from, false).secsTo(PieceWork::dateToNearestMinute(to, false)) / 60;
     const MyDocument* document = work->owner();
     QString session = work->workDescription().isEmpty() ? localized("a session") : work->workDescription();
     if (document && !document->clientName().isEmpty())

@@ -6,7 +6,9 @@
 #include "MyDocument.h"
 #include "Timing/SessionActivity.h"
 #include "Timing/SessionCommands.h"
+#include "VelmorTableView.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -81,6 +83,13 @@ void RunningSessionIndicator::refresh()
 
 void RunningSessionIndicator::tick()
 {
+    // A reload would put the entry's values back into a cell being typed in; that minute only the
+    // title moves on.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != _controller->tableView() && _controller->tableView()->isAncestorOf(focus)) {
+        refresh();
+        return;
+    }
     // Reloading the table refreshes the Hours cell and, through refresh(), the title.
     _controller->updateTotalsAndReload();
 }
