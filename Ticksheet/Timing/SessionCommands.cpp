@@ -29,6 +29,23 @@ QString documentName(const MyDocument& document)
     return document.fileName().isEmpty() ? document.displayName() : document.fileName();
 }
 
+// A pause and a resume leave no undo step, but they change the document: it must count as
+// edited, or quitting would drop them without asking and the session would run on in the file.
+void noteTimingChange(MyDocument* document)
+{
+    if (document)
+        document->undoManager()->noteChangeWithoutUndo();
+}
+
+void pauseAllBut(MyDocument& document, const std::shared_ptr<PieceWork>& work)
+{
+    const WorkList running = SessionCommands::runningSessions(document);
+    if (running.isEmpty() || (running.size() == 1 && running.front() == work))
+        return;
+    document.pauseAllOpenBut(work);
+    noteTimingChange(&document);
+}
+
 } // namespace
 
 std::optional<SessionCommands::Command> SessionCommands::commandNamed(const QString& name)
@@ -83,6 +100,7 @@ bool SessionCommands::pause(const std::shared_ptr<PieceWork>& work)
     if (!work || !work->canBePaused())
         return false;
     work->pause();
+    noteTimingChange(work->owner());
     return true;
 }
 
@@ -91,6 +109,7 @@ bool SessionCommands::resume(MyDocument& document, const std::shared_ptr<PieceWo
     if (!work || !work->isPaused())
         return false;
     work->resume();
+    noteTimingChange(&document);
     pauseOthersAsNeeded(document, work);
     // Resuming sends no change notice of its own.
     for (ClientWindow* window : document.windowControllers())
@@ -133,13 +152,13 @@ void SessionCommands::pauseOthersAsNeeded(MyDocument& document, const std::share
     const qint64 resumeAction = SettingsStore::shared().integerForKey(ResumeAction);
     if (resumeAction != 0 && resumeAction != 1)
         return;
-    document.pauseAllOpenBut(work);
+    pauseAllBut(document, work);
     if (resumeAction == 0)
         return;
     for (Document* open : DocumentController::shared().documents()) {
         auto* client = qobject_cast<MyDocument*>(open);
         if (client && client != &document)
-            client->pauseAllOpenBut(work);
+            pauseAllBut(*client, work);
     }
 }
 

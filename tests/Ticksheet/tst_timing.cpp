@@ -216,8 +216,10 @@ void TestTiming::trayMenuTakesTheWindowsSteps()
     QVERIFY(!tray.menu()->findChild<QMenu*>(bolt->fileName()));
     QVERIFY(!findAction(acmeMenu(), QStringLiteral("resume"))->isEnabled());
 
+    QVERIFY(!acme->isDocumentEdited());
     findAction(acmeMenu(), QStringLiteral("pause"))->trigger();
     QVERIFY(acme->workList().front()->isPaused());
+    QVERIFY(acme->isDocumentEdited()); // no undo step, but Quit must still offer to save it
     QVERIFY(!tray.sessionRuns());
     QVERIFY(!findAction(acmeMenu(), QStringLiteral("pause"))->isEnabled());
 
