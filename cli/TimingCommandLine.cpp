@@ -39,8 +39,11 @@ started last.
 
 const char* const statusHelp = R"(Usage: tallywick status [FILE...] [--json]
 
-Lists the running and paused sessions of the documents with the time worked so far. Without FILE,
-those of every document open in the running application.
+Lists the running and paused sessions of the documents with the time worked so far (breaks left
+out). Without FILE, those of every document open in the running application. With --json, an
+array with one object per document: file, client, project and sessions, each session with
+description, state ("running" or "paused"), start (local time, ISO 8601), hoursSoFar and
+timeSoFar ("H:MM").
 )";
 
 // The channel needs a private folder; with none there is no running copy to ask.
