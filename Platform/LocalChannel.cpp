@@ -3,13 +3,15 @@
 #include <QDataStream>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QtDebug>
 
 namespace {
 
 // A call is a 32-bit length and then that many bytes: the operation name and the argument in
-// QDataStream form. The answer is one byte.
+// QDataStream form. The answer is one byte, followed by the operation's QVariant answer, if any,
+// in the same framing.
 constexpr QDataStream::Version wireVersion = QDataStream::Qt_6_4;
 constexpr char performed = '1';
 constexpr char refused = '0';
@@ -28,6 +30,37 @@ QByteArray encodeCall(const QString& operation, const QVariant& argument)
     frameStream << static_cast<quint32>(payload.size());
     frame.append(payload);
     return frame;
+}
+
+QByteArray encodeReply(const QVariant& reply)
+{
+    QByteArray payload;
+    QDataStream payloadStream(&payload, QIODevice::WriteOnly);
+    payloadStream.setVersion(wireVersion);
+    payloadStream << reply;
+
+    QByteArray frame;
+    QDataStream frameStream(&frame, QIODevice::WriteOnly);
+    frameStream.setVersion(wireVersion);
+    frameStream << static_cast<quint32>(payload.size());
+    frame.append(payload);
+    return frame;
+}
+
+// Sends the call and waits for the answer byte; the socket stays open for what follows it.
+bool sendCall(QLocalSocket& socket, const QString& name, const QString& operation, const QVariant& argument,
+              int timeoutMilliseconds)
+{
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMilliseconds))
+        return false;
+    socket.write(encodeCall(operation, argument));
+    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeoutMilliseconds))
+        return false;
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMilliseconds))
+        return false;
+    char answer = refused;
+    return socket.getChar(&answer) && answer == performed;
 }
 
 } // namespace
@@ -117,32 +150,55 @@ void LocalChannel::readCall(QLocalSocket* socket)
     QString operation;
     QVariant argument;
     call >> operation >> argument;
-    const bool done = call.status() == QDataStream::Ok && perform(operation, argument);
+    QVariant reply;
+    const bool done = call.status() == QDataStream::Ok && perform(operation, argument, reply);
     socket->write(QByteArray(1, done ? performed : refused));
+    if (done && reply.isValid())
+        socket->write(encodeReply(reply));
     socket->flush();
     socket->disconnectFromServer();
 }
 
-bool LocalChannel::perform(const QString& operation, const QVariant& argument)
+bool LocalChannel::perform(const QString& operation, const QVariant& argument, QVariant& reply)
 {
     if (!_rootObject || !_protocol.contains(operation))
         return false;
-    return QMetaObject::invokeMethod(_rootObject, operation.toLatin1().constData(), Qt::DirectConnection,
-                                     Q_ARG(QVariant, argument));
+    const QByteArray signature = operation.toLatin1() + "(QVariant)";
+    const int index = _rootObject->metaObject()->indexOfMethod(signature.constData());
+    if (index < 0)
+        return false;
+    const QMetaMethod method = _rootObject->metaObject()->method(index);
+    if (method.returnMetaType() == QMetaType::fromType<QVariant>())
+        return method.invoke(_rootObject, Qt::DirectConnection, Q_RETURN_ARG(QVariant, reply),
+                             Q_ARG(QVariant, argument));
+    return method.invoke(_rootObject, Qt::DirectConnection, Q_ARG(QVariant, argument));
 }
 
 bool LocalChannel::call(const QString& name, const QString& operation, const QVariant& argument,
                         int timeoutMilliseconds)
 {
     QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMilliseconds))
-        return false;
-    socket.write(encodeCall(operation, argument));
-    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeoutMilliseconds))
-        return false;
-    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMilliseconds))
-        return false;
-    char answer = refused;
-    return socket.getChar(&answer) && answer == performed;
+    return sendCall(socket, name, operation, argument, timeoutMilliseconds);
+}
+
+std::optional<QVariant> LocalChannel::callForReply(const QString& name, const QString& operation,
+                                                   const QVariant& argument, int timeoutMilliseconds)
+{
+    QLocalSocket socket;
+    if (!sendCall(socket, name, operation, argument, timeoutMilliseconds))
+        return std::nullopt;
+    // The server closes the connection after the answer; everything after the byte is the reply.
+    QByteArray rest = socket.readAll();
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(timeoutMilliseconds))
+        rest += socket.readAll();
+    rest += socket.readAll();
+    QDataStream stream(rest);
+    stream.setVersion(wireVersion);
+    quint32 size = 0;
+    stream >> size;
+    if (stream.status() != QDataStream::Ok || size > maximumCallSize * 16)
+        return QVariant();
+    QVariant reply;
+    stream >> reply;
+    return stream.status() == QDataStream::Ok ? reply : QVariant();
 }

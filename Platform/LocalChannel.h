@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -23,7 +25,8 @@ public:
     ~LocalChannel() override;
 
     // Serves the root object under the name. Only the operations named in the protocol can be
-    // called; each must be an invokable method of the root object taking one QVariant. False when
+    // called; each must be an invokable method of the root object taking one QVariant (and answering
+// nothing or a QVariant). False when
     // the name cannot be taken (another live channel holds it).
     bool registerName(const QString& name, QObject* rootObject, const QStringList& protocol);
     bool isRegistered() const;
@@ -34,6 +37,10 @@ public:
     // its protocol, or no answer comes within the timeout.
     static bool call(const QString& name, const QString& operation, const QVariant& argument,
                      int timeoutMilliseconds = 10000);
+    // As call, for an operation that answers a QVariant: the answer, or nothing when the call was
+    // not performed.
+    static std::optional<QVariant> callForReply(const QString& name, const QString& operation,
+                                                const QVariant& argument, int timeoutMilliseconds = 10000);
 
     // Calls larger than this are refused unread.
     static constexpr qint64 maximumCallSize = 64 * 1024;
@@ -41,7 +48,7 @@ public:
 private:
     void serveNewConnections();
     void readCall(QLocalSocket* socket);
-    bool perform(const QString& operation, const QVariant& argument);
+    bool perform(const QString& operation, const QVariant& argument, QVariant& reply);
     static bool isLive(const QString& name);
 
     QLocalServer* _server = nullptr;

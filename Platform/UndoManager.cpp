@@ -190,6 +190,14 @@ void UndoManager::setClean()
         emit cleanChanged(true);
 }
 
+void UndoManager::noteChangeWithoutUndo()
+{
+    const bool wasClean = isClean();
+    _cleanReachable = false;
+    if (wasClean)
+        emit cleanChanged(false);
+}
+
 bool UndoManager::isClean() const
 {
     return _cleanReachable && _position == _cleanPosition;

@@ -49,6 +49,9 @@ public:
 
     // Edited state: steps done since the clean mark (undone steps count back).
     void setClean();
+    // A change that leaves no step (a pause): no undo returns to the clean mark; only the next
+    // setClean() does.
+    void noteChangeWithoutUndo();
     bool isClean() const;
     // The state no longer matches the saved file although there is no step to undo (changes
     // restored from elsewhere): edited until the next clean mark.

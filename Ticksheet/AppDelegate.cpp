@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "AppKernel/TimingRequests.h"
 
 #include "Alert.h"
 #include "Bundle.h"
@@ -94,6 +95,7 @@ bool runCheckAlert(QMessageBox::Icon icon, const QString& title, const QString& 
 
 const QString AppDelegate::TallywickVendedProtocol = QStringLiteral("runUpdateAlert");
 const QString AppDelegate::OpenFilesOperation = QStringLiteral("openFiles");
+const QString AppDelegate::TimingOperation = QStringLiteral("runTimingCommand");
 
 AppDelegate::AppDelegate(QObject* parent)
     : VelmorAppDelegate(parent)
@@ -126,7 +128,7 @@ bool AppDelegate::registerLocalChannel()
 {
     if (!_channel)
         _channel = new LocalChannel(this);
-    return _channel->registerName(localChannelName(), this, {TallywickVendedProtocol, OpenFilesOperation});
+    return _channel->registerName(localChannelName(), this, {TallywickVendedProtocol, OpenFilesOperation, TimingOperation});
 }
 
 QString AppDelegate::homePage()
@@ -505,6 +507,11 @@ void AppDelegate::openFiles(const QVariant& paths)
 {
     const QStringList files = paths.toStringList();
     QTimer::singleShot(0, this, [this, files] { emit filesHandedOver(files); });
+}
+
+QVariant AppDelegate::runTimingCommand(const QVariant& request)
+{
+    return TimingRequests::serve(request.toMap());
 }
 
 void AppDelegate::setupButtonTargetsAndActions(QMessageBox* alert)

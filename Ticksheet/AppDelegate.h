@@ -32,6 +32,8 @@ public:
     static const QString TallywickVendedProtocol;
     // The operation through which a second launch hands its files to the running copy.
     static const QString OpenFilesOperation;
+    // The operation through which the command-line tool times work in a document open here.
+    static const QString TimingOperation;
     // "Tallywick-<host name>" in this user's runtime folder, so two users never meet; empty when
     // the user has no private folder.
     static QString localChannelName();
@@ -104,6 +106,8 @@ public slots:
     Q_INVOKABLE void runUpdateAlert(const QVariant& version);
     // Served through the local channel: a second launch's files (absolute paths) to open.
     Q_INVOKABLE void openFiles(const QVariant& paths);
+    // Served through the local channel: a timing command of the command-line tool.
+    Q_INVOKABLE QVariant runTimingCommand(const QVariant& request);
     void downloadAction();
     void cancelDownloadAction();
     void showDownloadPrefsAction();

@@ -20,6 +20,10 @@ inline const QString Mailer = QStringLiteral("Mailer");
 inline const QString ExpenseDescriptions = QStringLiteral("ExpenseDescriptions");
 inline const QString JobDescriptions = QStringLiteral("JobDescriptions");
 inline const QString AutoCheckForUpdates = QStringLiteral("AutoCheckForUpdates");
+// The running session in the desktop's tray, where the desktop has one.
+inline const QString ShowTrayIcon = QStringLiteral("ShowTrayIcon");
+// Minutes without input after which a running session asks about the time away; 0 never asks.
+inline const QString IdleMinutes = QStringLiteral("IdleMinutes");
 inline const QString OpenOnLaunch = QStringLiteral("OpenTheseOnLaunch");
 inline const QString ReportFontSize = QStringLiteral("ReportFontSize");
 inline const QString ReportFont = QStringLiteral("ReportFontName");

@@ -169,8 +169,13 @@ void DocumentWindowController::updateTitle()
 {
     if (!_document)
         return;
-    _window->setWindowTitle(_document->displayName() + QStringLiteral("[*]"));
+    _window->setWindowTitle(titlePrefix() + _document->displayName() + QStringLiteral("[*]"));
     _window->setWindowModified(_document->isDocumentEdited());
+}
+
+QString DocumentWindowController::titlePrefix() const
+{
+    return {};
 }
 
 void DocumentWindowController::showWindow()

@@ -52,6 +52,8 @@ public:
     QAction* action(const QString& name) const;
 
     void showWindow();
+    // The title: the prefix, the document's name and its edited mark.
+    void updateTitle();
     // Closes the window and its document, first asking to save unsaved changes. False when the
     // user cancels or the save fails; the window then stays.
     bool close();
@@ -88,6 +90,8 @@ protected:
     virtual QString proposedFileName() const;
     // A subclass lets go of the document before it goes away.
     virtual void documentWillClose();
+    // Put before the document's name in the title; none by default.
+    virtual QString titlePrefix() const;
     // Adds a command under its name, with an optional key equivalent.
     QAction* addAction(const QString& name, const QString& text, std::function<void()> handler,
                        const QList<QKeySequence>& shortcuts = {});
@@ -96,7 +100,6 @@ protected:
 
 private:
     void createActions();
-    void updateTitle();
     // Ends editing and, when the document has unsaved changes, asks whether to save them.
     bool shouldClose();
     void finishClosing();

@@ -6,6 +6,7 @@
 #include "PlugIns/DateTimeAskerInterface.h"
 #include "PlugIns/SettingsPanelInterface.h"
 #include "SettingsStore.h"
+#include "Timing/RunningSessionIndicator.h"
 #include "VelmorDragInWindow.h"
 #include "VelmorTableView.h"
 #include "WorkTableCells.h"
@@ -54,6 +55,8 @@ JobWindowController::JobWindowController(MyDocument* document)
     if (document->toolsHidden())
         toggleToolbarShown();
     updateFormatters();
+    _sessionIndicator = new RunningSessionIndicator(this);
+    _sessionIndicator->refresh();
 }
 
 JobWindowController::~JobWindowController()
@@ -66,6 +69,11 @@ JobWindowController::~JobWindowController()
     ui->tableView->setDelegate(nullptr);
     if (MyDocument* client = clientDocument())
         client->removeWindowController(this);
+}
+
+QString JobWindowController::titlePrefix() const
+{
+    return _sessionIndicator ? _sessionIndicator->titlePrefix() : QString();
 }
 
 MyDocument* JobWindowController::clientDocument() const

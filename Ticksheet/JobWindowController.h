@@ -15,6 +15,7 @@
 class ExportPanel;
 class MyDocument;
 class QAction;
+class RunningSessionIndicator;
 class QLineEdit;
 class QMimeData;
 class VelmorDragInWindow;
@@ -121,6 +122,7 @@ protected:
     void windowWillClose() override;
     void documentWillClose() override;
     QString proposedFileName() const override;
+    QString titlePrefix() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -154,6 +156,7 @@ private:
 
     std::unique_ptr<Ui::Document> ui;
     WorkTableModel* _model = nullptr;
+    RunningSessionIndicator* _sessionIndicator = nullptr;
     std::map<const QLineEdit*, MoneyFormatter> _formatters;
     std::unique_ptr<ExportPanel> _exportPanel;
     bool _contactImporterLoaded = false;

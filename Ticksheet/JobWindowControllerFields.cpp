@@ -8,6 +8,7 @@
 #include "Localized.h"
 #include "MyDocument.h"
 #include "NotificationCenter.h"
+#include "Timing/RunningSessionIndicator.h"
 #include "VelmorTableView.h"
 #include "WorkTableModel.h"
 
@@ -115,6 +116,8 @@ void JobWindowController::updateTotalsAndReload()
 {
     updateTotals();
     _model->reload();
+    if (_sessionIndicator)
+        _sessionIndicator->refresh();
 }
 
 void JobWindowController::setValue(double value, QLineEdit* field, bool money)

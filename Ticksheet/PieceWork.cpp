@@ -417,7 +417,9 @@ bool PieceWork::canBePaused() const
     return !_isLineItem && _startTime.isValid() && !_endTime.isValid();
 }
 
-// Pausing is bookkeeping, not an edit: it leaves no undo step.
+// Pausing is bookkeeping, not an edit: it leaves no undo step. It still changes the document,
+// which must count as edited, or quitting would drop the pause without asking and the session
+// would run on in the file.
 void PieceWork::pause()
 {
     if (!canBePaused())
@@ -428,8 +430,10 @@ void PieceWork::pause()
     // Paused before the end arrives, so the windows it refreshes never see a finished session.
     _isPaused = true;
     setEndTime(nowToNearestMinute(false));
-    if (undo)
+    if (undo) {
         undo->enableUndoRegistration();
+        undo->noteChangeWithoutUndo();
+    }
 }
 
 void PieceWork::resume()
@@ -440,6 +444,8 @@ void PieceWork::resume()
         _downTime = storedHours(_downTime + hoursFrom(_endTime, storedTime(nowToNearestMinute(false))));
     _isPaused = false;
     _endTime = QDateTime();
+    if (UndoManager* undo = undoManager())
+        undo->noteChangeWithoutUndo();
 }
 
 PieceWork::Timing PieceWork::timing() const

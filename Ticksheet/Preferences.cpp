@@ -196,6 +196,8 @@ void Preferences::loadDictionary(const Setter& set)
     set(ExpenseDescriptions, QVariantList());
     set(JobDescriptions, QVariantList());
     set(AutoCheckForUpdates, Yes);
+    set(ShowTrayIcon, Yes);
+    set(IdleMinutes, QStringLiteral("10"));
     set(OpenOnLaunch, QVariantList());
 
     const FontFace fixed = systemFixedFace();

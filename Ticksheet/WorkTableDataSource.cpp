@@ -2,6 +2,7 @@
 
 #include "DescriptionList.h"
 #include "MyDocument.h"
+#include "Timing/SessionCommands.h"
 #include "TypedTimeReader.h"
 #include "UndoManager.h"
 #include "WorkTableController.h"
@@ -80,7 +81,7 @@ QVariant WorkTableDataSource::objectValueForTableColumn(const QString& identifie
     if (identifier == Stop)
         return work->isLineItem() ? QString() : work->endTimeString();
     if (identifier == Time)
-        return work->canBePaused() ? QString() : work->timeOnJobString();
+        return work->canBePaused() ? SessionCommands::hoursSoFarString(*work) : work->timeOnJobString();
     if (identifier == Description)
         return work->workDescription();
     if (identifier == Rate)

@@ -13,6 +13,7 @@
 #include "Rounding.h"
 #include "SettingsStore.h"
 #include "StyledText.h"
+#include "TimingCommandLine.h"
 #include "VelmorPreferences.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ namespace {
 const char* const generalHelp = R"(Usage: tallywick [--set KEY=VALUE]... COMMAND [OPTIONS] FILE...
 
 Reads Tallywick client documents (.tickSheet) and writes what the application would show or save.
-Documents are never changed. Settings come from the same store as the application
+Only the timing commands change documents. Settings come from the same store as the application
 (TALLYWICK_SETTINGS names another settings file).
 
 Commands:
@@ -45,6 +46,12 @@ Commands:
                                       invoice number; nothing is sent)
   contacts [--folder DIR]             the groups and people of the address book, as the picker
                                       shows them
+
+Timing (in the running application when it has the document open, otherwise in the file):
+  start FILE [DESCRIPTION]            start a new work session
+  pause FILE | resume FILE | stop FILE
+                                      pause, resume or end the session
+  status [FILE...] [--json]           the running and paused sessions with the time so far
 
 Options for every command:
   --set KEY=VALUE   use VALUE for the setting KEY in this run only (repeatable; nothing is saved)
@@ -184,6 +191,8 @@ int CommandLineTool::runCommand(QStringList arguments)
         if (name == command)
             return handler(arguments);
     }
+    if (TimingCommandLine::handles(command))
+        return TimingCommandLine(_out, _err).run(command, arguments);
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 

@@ -11,8 +11,8 @@ class MyDocument;
 class StyledText;
 
 // The command-line tool: totals, invoices, reports, summaries and exports of client documents,
-// computed by the same library as the application and without windows. Documents are only read,
-// never written.
+// computed by the same library as the application and without windows. Only the timing commands
+// (TimingCommandLine) change documents.
 class CommandLineTool
 {
 public:

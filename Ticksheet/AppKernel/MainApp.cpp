@@ -6,6 +6,7 @@
 #include "Bundle.h"
 #include "ClientWindow.h"
 #include "Constants.h"
+#include "DesktopIdleSource.h"
 #include "DocumentController.h"
 #include "JobWindowController.h"
 #include "Localized.h"
@@ -16,6 +17,8 @@
 #include "SettingsStore.h"
 #include "RecoveryKeeper.h"
 #include "SignalWatcher.h"
+#include "Timing/IdleWatcher.h"
+#include "Timing/TrayIndicator.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -53,6 +56,8 @@ MainApp::~MainApp()
     DocumentController::shared().closeAllDocuments();
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qDeleteAll(DocumentWindowController::controllers());
+    delete _idleWatcher;
+    delete _tray;
     delete _aboutPanel;
     delete _menu;
     delete _delegate.data();
@@ -106,6 +111,10 @@ bool MainApp::finishLaunching(const QStringList& files)
         return false; // a signal ended the program while it asked: nothing more opens
     for (Document* document : restored)
         showDocument(document);
+    if (!_tray)
+        _tray = new TrayIndicator(this);
+    if (!_idleWatcher)
+        _idleWatcher = new IdleWatcher(std::make_unique<DesktopIdleSource>(), this);
     bool opened = false;
     for (const QString& file : files)
         opened = openFile(file) || opened;
@@ -211,6 +220,14 @@ Document* MainApp::openFile(const QString& path)
 RecoveryKeeper* MainApp::recoveryKeeper() const
 {
     return _recovery;
+TrayIndicator* MainApp::trayIndicator() const
+{
+    return _tray;
+}
+
+IdleWatcher* MainApp::idleWatcher() const
+{
+    return _idleWatcher;
 }
 
 // About and Quit -------------------------------------------------------------------------------

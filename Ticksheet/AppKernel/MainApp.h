@@ -9,10 +9,12 @@
 class AboutPanel;
 class AppDelegate;
 class Document;
+class IdleWatcher;
 class MainMenu;
 class SettingsFileWatcher;
 class RecoveryKeeper;
 class SignalWatcher;
+class TrayIndicator;
 
 // The application object: runs the launch steps with its delegate, makes and shows the window of
 // every document, and answers New, Open, About and Quit.
@@ -47,6 +49,9 @@ public:
 
     // Keeps recovery copies of unsaved changes.
     RecoveryKeeper* recoveryKeeper() const;
+    // The running session outside the windows, made at launch.
+    TrayIndicator* trayIndicator() const;
+    IdleWatcher* idleWatcher() const;
 
     // The About panel while it is open.
     AboutPanel* aboutPanel() const;
@@ -85,6 +90,8 @@ private:
     SettingsFileWatcher* _settingsWatcher = nullptr;
     RecoveryKeeper* _recovery;
     SignalWatcher* _signalWatcher;
+    TrayIndicator* _tray = nullptr;
+    IdleWatcher* _idleWatcher = nullptr;
     bool _terminating = false;
     bool _sessionEnding = false;
     bool _endedWithoutQuestions = false;

@@ -2,6 +2,7 @@
 
 #include "Constants.h"
 #include "DescriptionListModel.h"
+#include "DesktopIdleSource.h"
 #include "Localized.h"
 #include "NotificationCenter.h"
 #include "PhraseTableModel.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QShortcut>
+#include <QSpinBox>
 
 namespace {
 
@@ -175,6 +177,12 @@ void SettingsPanel::connectControls()
     connect(ui.autoCheckForUpdatesSwitch, &QCheckBox::clicked, this,
             &SettingsPanel::changeAutoCheckForUpdatesAction);
     connect(ui.ignoreMoneySwitch, &QCheckBox::clicked, this, &SettingsPanel::changeIgnoreMoney);
+    connect(ui.showTrayIconSwitch, &QCheckBox::clicked, this,
+            [this](bool checked) { storeValue(ShowTrayIcon, checked); });
+    connect(ui.idleMinutesField, &QSpinBox::valueChanged, this, [this](int minutes) {
+        if (!_loadingControls)
+            storeValue(IdleMinutes, minutes);
+    });
     connect(ui.mailerPop, &QComboBox::activated, this, &SettingsPanel::changeMailerAction);
     connect(ui.showFontPanelButton, &QPushButton::clicked, this, &SettingsPanel::showFontPanel);
     connect(ui.reportFontText, &FontTextView::fontChanged, this, &SettingsPanel::changeReportFont);
@@ -328,6 +336,11 @@ void SettingsPanel::loadDefaultsIntoWindow()
     ui.mailerPop->setCurrentIndex(ui.mailerPop->findText(mailer, Qt::MatchExactly | Qt::MatchCaseSensitive));
     ui.ccAddressField->setText(settings.stringForKey(VelmorCCAddress));
     ui.autoCheckForUpdatesSwitch->setChecked(settings.boolForKey(AutoCheckForUpdates));
+    ui.showTrayIconSwitch->setChecked(settings.boolForKey(ShowTrayIcon));
+    _loadingControls = true;
+    ui.idleMinutesField->setValue(static_cast<int>(settings.integerForKey(IdleMinutes)));
+    _loadingControls = false;
+    ui.idleUnavailableLabel->setVisible(!DesktopIdleSource().isAvailable());
 
     _expenseDescriptions->reload();
     _jobDescriptions->reload();

@@ -124,4 +124,6 @@ private:
     QPointer<QFontDialog> _fontPanel;
     QPointer<QFileDialog> _logoOpenPanel;
     bool _finishedAwakening = false;
+    // Set while the controls are filled from the settings, so filling them stores nothing.
+    bool _loadingControls = false;
 };

@@ -42,6 +42,7 @@ private slots:
     void suspendedRegistrationRecordsNothing();
     void cleanMarkFollowsUndoAndRedo();
     void cleanMarkIsLostWhenHistoryBranches();
+    void changeWithoutUndoStaysEditedUntilTheNextSave();
     void removeAllActionsKeepsTheEditedState();
 };
 
@@ -212,6 +213,24 @@ void TestUndoManager::cleanMarkIsLostWhenHistoryBranches()
     QVERIFY(!undo.isClean());
     undo.redo(); // same depth as the saved state, but another state
     QVERIFY(!undo.isClean());
+
+    undo.setClean();
+    QVERIFY(undo.isClean());
+}
+
+void TestUndoManager::changeWithoutUndoStaysEditedUntilTheNextSave()
+{
+    UndoManager undo;
+    Field field(undo);
+    QSignalSpy cleanChanges(&undo, &UndoManager::cleanChanged);
+    field.set(1);
+    undo.setClean();
+    undo.noteChangeWithoutUndo(); // a pause, say
+    QVERIFY(!undo.isClean());
+    field.set(2);
+    undo.undo(); // back at the saved depth, but the pause is still there
+    QVERIFY(!undo.isClean());
+    QCOMPARE(cleanChanges.size(), 3); // edited, saved, edited
 
     undo.setClean();
     QVERIFY(undo.isClean());

@@ -209,15 +209,20 @@ void TestPieceWork::pauseResumeAndEnd()
     UndoManager* undo = _document->undoManager();
     const int steps = undo->undoCount();
 
-    // The pause is recorded to the minute, as the file keeps it.
+    // The pause is recorded to the minute, as the file keeps it. It leaves no step but counts as
+    // an edit, so quitting asks before it is lost.
+    undo->setClean();
     Clock::setNow(at(10, 0, 30));
     work->pause();
     QVERIFY(work->isPaused());
     QCOMPARE(work->endTime(), at(10, 0));
     QCOMPARE(work->timeOnJob(), 1.0);
+    QVERIFY(!undo->isClean());
 
+    undo->setClean();
     Clock::setNow(at(10, 30, 50));
     work->resume();
+    QVERIFY(!undo->isClean());
     QVERIFY(!work->isPaused());
     QVERIFY(!work->endTime().isValid());
     QCOMPARE(work->downTime(), 0.5);

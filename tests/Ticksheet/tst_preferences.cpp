@@ -82,6 +82,8 @@ void TestPreferences::freshUserDefaults()
     QCOMPARE(store().realForKey(Rate), 125.0);
     QCOMPARE(store().realForKey(ShareCost), 800.0);
     QCOMPARE(store().boolForKey(AutoCheckForUpdates), true);
+    QCOMPARE(store().boolForKey(ShowTrayIcon), true);
+    QCOMPARE(store().integerForKey(IdleMinutes), 10);
     QCOMPARE(store().boolForKey(TaxGrossIncome), true);
     QCOMPARE(store().boolForKey(TaxableByDefault), false);
     QCOMPARE(store().boolForKey(TwentyFourHour), false);
@@ -115,7 +117,7 @@ void TestPreferences::registersKeysInOrder()
     const QStringList expectedSettings {
         TwentyFourHour, EuroDates, RemitAddress, CompanyLogoPath, KeepBackupFile, TaxRate,
         TaxableByDefault, Rate, EquityPercent, ShareCost, ResumeAction, Mailer, ExpenseDescriptions,
-        JobDescriptions, AutoCheckForUpdates, OpenOnLaunch, ReportFontSize, ReportFont, IgnoreMoney,
+        JobDescriptions, AutoCheckForUpdates, ShowTrayIcon, IdleMinutes, OpenOnLaunch, ReportFontSize, ReportFont, IgnoreMoney,
         TaxGrossIncome, CurrencySymbol, DecimalSeparator, ThousandsSeparator, CurrencySymbolAfter,
     };
     const QStringList labels = Preferences::defaultStrings();

@@ -7,6 +7,7 @@
 #include "LocalChannel.h"
 #include "MyDocument.h"
 #include "NotificationCenter.h"
+#include "PieceWork.h"
 #include "Preferences.h"
 #include "SettingsStore.h"
 #include "ModalAnswer.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -69,12 +71,15 @@ private slots:
     void outsideWriteOverUnsavedChangesAsks_data();
     void outsideWriteOverUnsavedChangesAsks();
     void fileMovedAwayKeepsItsWindowAndTheNextSaveAsksWhere();
+    void timingCommandsActOnTheOpenDocument();
 
 private:
     void launch(const QStringList& files = {});
     QString writeClient(const QString& name, const QString& fileName = {});
     // Runs a program to its end, this process's events served meanwhile.
     int run(const QString& program, const QStringList& arguments);
+    // The command-line tool's standard output and exit status.
+    std::pair<int, QString> runTool(const QStringList& arguments);
 
     std::unique_ptr<TestSettings> _settings;
     std::unique_ptr<QTemporaryDir> _folder;
@@ -133,6 +138,23 @@ int TestProcesses::run(const QString& program, const QStringList& arguments)
         return -2;
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+}
+
+std::pair<int, QString> TestProcesses::runTool(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALLYWICK_SETTINGS"), _settings->filePath());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(_folder->path());
+    process.start(QStringLiteral(TALLYWICK_CLI), arguments);
+    if (!process.waitForStarted()
+        || !QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 void TestProcesses::secondLaunchHandsItsFilesToTheRunningCopy()
@@ -300,6 +322,60 @@ void TestProcesses::fileMovedAwayKeepsItsWindowAndTheNextSaveAsksWhere()
     QVERIFY(dialog.answered());
     QCOMPARE(document->fileName(), chosen);
     QVERIFY(!QFileInfo::exists(a));
+}
+
+// With the application running, the tool's timing commands change the open document (its window
+// shows them, they can be undone there, the file waits for a save), and files not open here
+// directly.
+void TestProcesses::timingCommandsActOnTheOpenDocument()
+{
+    launch();
+    const QString a = writeClient(QStringLiteral("A"));
+    const QByteArray saved = TestFiles::read(a);
+    auto* document = qobject_cast<MyDocument*>(app()->openFile(a));
+    QVERIFY(document);
+    QMainWindow* window = DocumentWindowController::controllerFor(document)->window();
+
+    QCOMPARE(runTool({QStringLiteral("start"), QStringLiteral("A.tickSheet"), QStringLiteral("Design")}).first, 0);
+    QCOMPARE(document->workList().size(), 1);
+    const auto work = document->workList().front();
+    QVERIFY(work->canBePaused());
+    QCOMPARE(work->workDescription(), QStringLiteral("Design"));
+    QVERIFY2(window->windowTitle().startsWith(QStringLiteral("\u25cf 0:0")), qPrintable(window->windowTitle()));
+    QVERIFY(document->isDocumentEdited());
+    QCOMPARE(document->undoManager()->undoActionName(), QStringLiteral("Work Change"));
+    QCOMPARE(TestFiles::read(a), saved);
+
+    // Status comes from the window's document, unsaved as it is; without files, of every one open.
+    const auto [status, json] = runTool({QStringLiteral("status"), QStringLiteral("--json")});
+    QCOMPARE(status, 0);
+    const QJsonArray documents = QJsonDocument::fromJson(json.toUtf8()).array();
+    QCOMPARE(documents.size(), 2); // with the untitled one of the launch
+    QVERIFY(documents.at(0)[QStringLiteral("file")].toString().startsWith(QStringLiteral("Untitled")));
+    QVERIFY(documents.at(0)[QStringLiteral("sessions")].toArray().isEmpty());
+    QCOMPARE(documents.at(1)[QStringLiteral("file")].toString(), a);
+    QCOMPARE(documents.at(1)[QStringLiteral("sessions")][0][QStringLiteral("state")].toString(), QStringLiteral("running"));
+
+    QCOMPARE(runTool({QStringLiteral("pause"), a}).first, 0);
+    QVERIFY(work->isPaused());
+    QCOMPARE(runTool({QStringLiteral("pause"), a}).first, 1); // nothing runs now
+    QCOMPARE(runTool({QStringLiteral("resume"), a}).first, 0);
+    QVERIFY(work->canBePaused());
+    QCOMPARE(runTool({QStringLiteral("stop"), a}).first, 0);
+    QVERIFY(work->endTime().isValid() && !work->isPaused());
+    QCOMPARE(document->undoManager()->undoActionName(), QStringLiteral("End Time Change"));
+    document->undoManager()->undo();
+    QVERIFY(work->canBePaused());
+    QCOMPARE(TestFiles::read(a), saved);
+
+    // A file this copy does not have open is changed on disk.
+    const QString b = writeClient(QStringLiteral("B"));
+    QCOMPARE(runTool({QStringLiteral("start"), b, QStringLiteral("Elsewhere")}).first, 0);
+    QVERIFY(!DocumentController::shared().documentForFileName(b));
+    MyDocument onDisk;
+    QVERIFY(onDisk.readFromFile(b, DocumentType));
+    QCOMPARE(onDisk.workList().size(), 1);
+    QVERIFY(onDisk.workList().front()->canBePaused());
 }
 
 int main(int argc, char* argv[])

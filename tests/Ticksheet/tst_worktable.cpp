@@ -320,13 +320,14 @@ void TestWorkTable::cellsShowTheEntryAndItsState_data()
     QTest::addColumn<QColor>("rowColour");
     QTest::addColumn<QColor>("timeColour");
 
-    QTest::newRow("running: no end, no time, no amount")
-        << "running" << QStringList {"11/5/2004", "09:00 AM", "", "", "125.00", ""} << lightGreen() << lightGreen();
+    // A running session's time counts up to now (the test's clock), its amount waits for the end.
+    QTest::newRow("running: no end, the time so far, no amount")
+        << "running" << QStringList {"11/5/2004", "09:00 AM", "", "29.01", "125.00", ""} << lightGreen() << lightGreen();
     QTest::newRow("paused: the time so far")
         << "paused" << QStringList {"11/5/2004", "09:00 AM", "10:00 AM", "1.00", "125.00", "125.00"} << lightRed()
         << lightRed();
-    QTest::newRow("resumed: running, its time cell marks the break")
-        << "resumed" << QStringList {"11/5/2004", "09:00 AM", "", "", "125.00", ""} << lightGreen() << lightYellow();
+    QTest::newRow("resumed: running, its time cell marks the break and leaves it out")
+        << "resumed" << QStringList {"11/5/2004", "09:00 AM", "", "28.51", "125.00", ""} << lightGreen() << lightYellow();
     QTest::newRow("finished")
         << "finished" << QStringList {"11/5/2004", "09:00 AM", "10:30 AM", "1.50", "125.00", "187.50"}
         << QColor(Qt::white) << QColor(Qt::white);

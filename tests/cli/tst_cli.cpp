@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -103,6 +105,9 @@ private slots:
     {
         QVERIFY(_folder.isValid());
         _settingsPath = path("settings.json");
+        // Folders of this run: no running application answers the timing commands, and the
+        // attachments and temporary files of the runs stay here.
+        TestFiles::usePrivateFoldersIn(_folder.path());
         TestSettings settings; // fixtures are made with the defaults, not the developer's settings
         writeExample(path("acme.tickSheet"), "Acme", "Site");
         writeExample(path("bolt.tickSheet"), "Bolt", "");
@@ -295,6 +300,15 @@ private slots:
         QTest::newRow("missing --to") << QStringList {"report", "@acme", "--from", "2004-03-01"} << 2 << "--from and --to";
         QTest::newRow("bad column") << QStringList {"export", "@acme", "--columns", "date,colour"} << 2 << "colour";
         QTest::newRow("bad extension") << QStringList {"invoice", "@acme", "--out", "x.doc"} << 2 << ".pdf";
+        QTest::newRow("start in a broken file") << QStringList {"start", "@broken", "Design"} << 1 << "broken.tickSheet";
+        QTest::newRow("stop in a broken file") << QStringList {"stop", "@broken"} << 1 << "broken.tickSheet";
+        QTest::newRow("start without a file") << QStringList {"start"} << 2 << "start takes FILE";
+        QTest::newRow("pause with two files") << QStringList {"pause", "@acme", "@bolt"} << 2 << "pause takes one FILE";
+        QTest::newRow("nothing running") << QStringList {"pause", "@acme"} << 1 << "no session is running in";
+        QTest::newRow("nothing paused") << QStringList {"resume", "@acme"} << 1 << "no session is paused in";
+        QTest::newRow("nothing to stop") << QStringList {"stop", "@acme"} << 1 << "no session is running or paused";
+        QTest::newRow("status of nothing") << QStringList {"status"} << 1 << "Tallywick is not running";
+        QTest::newRow("status option") << QStringList {"status", "--yaml", "@acme"} << 2 << "unknown option --yaml";
     }
 
     void errorsGoToStandardErrorAndFilesStayUntouched()
@@ -350,12 +364,70 @@ private slots:
         QVERIFY2(result.err.contains(QString("tallywick: cannot write %1: %2\n").arg(written, cause)), qPrintable(result.err));
         if (!out.isEmpty())
             QCOMPARE(TestFiles::read(old), QByteArray("old contents"));
+    // Start, status, pause, resume and stop on a file nobody has open, the figures read back by
+    // totals. A second start pauses the running session, as the window's New Session does.
+    void timingCommandsChangeTheFile()
+    {
+        const QString file = path("timing.tickSheet");
+        {
+            TestSettings settings;
+            MyDocument document;
+            document.setClientName("Acme");
+            document.setRate(125);
+            QVERIFY2(document.saveDocumentAs(file), qPrintable(document.errorString()));
+        }
+        auto sessions = [this, &file] {
+            const Result status = tallywick({"status", file, "--json"});
+            return QJsonDocument::fromJson(status.out.toUtf8()).array().at(0)["sessions"].toArray();
+        };
+        QCOMPARE(tallywick({"start", file, "Design"}).status, 0);
+        QCOMPARE(sessions().size(), 1);
+        QCOMPARE(sessions().at(0)["state"].toString(), "running");
+        QCOMPARE(sessions().at(0)["description"].toString(), "Design");
+        {
+            // As if it had started two hours ago.
+            TestSettings settings;
+            MyDocument document;
+            QVERIFY(document.readFromFile(file, DocumentType));
+            const auto work = document.workList().front();
+            work->setStartTime(work->startTime().addSecs(-2 * 3600));
+            QVERIFY(document.saveDocument());
+        }
+
+        QCOMPARE(tallywick({"pause", file}).status, 0);
+        QCOMPARE(sessions().at(0)["state"].toString(), "paused");
+        QVERIFY(qAbs(sessions().at(0)["hoursSoFar"].toDouble() - 2) <= 0.02);
+        QCOMPARE(tallywick({"resume", file}).status, 0);
+        QCOMPARE(sessions().at(0)["state"].toString(), "running");
+
+        QCOMPARE(tallywick({"start", file, "Review"}).status, 0);
+        QCOMPARE(sessions().size(), 2);
+        QCOMPARE(sessions().at(0)["state"].toString(), "paused");
+        QCOMPARE(sessions().at(1)["state"].toString(), "running");
+        const Result text = tallywick({"status", file});
+        QCOMPARE(text.status, 0);
+        QVERIFY2(text.out.startsWith(file + " (Acme):\n  paused "), qPrintable(text.out));
+        QVERIFY2(text.out.contains(QRegularExpression("running +0:0\\d since .*  Review\n")), qPrintable(text.out));
+
+        QCOMPARE(tallywick({"stop", file}).status, 0); // the running Review
+        QCOMPARE(sessions().size(), 1);
+        QCOMPARE(tallywick({"stop", file}).status, 0); // then the paused Design
+        QCOMPARE(sessions().size(), 0);
+        QVERIFY(tallywick({"status", file}).out.endsWith("(Acme): no session running or paused\n"));
+
+        const QJsonObject totals = QJsonDocument::fromJson(tallywick({"totals", file}).out.toUtf8()).object();
+        const double hours = totals["hoursInWorkList"].toDouble();
+        // Two hours, less the moments between the commands counted as the pause.
+        QVERIFY2(hours >= 1.97 && hours <= 2.02, qPrintable(QString::number(hours)));
+        QCOMPARE(totals["totalEarnedInWorkList"].toDouble(), double(float(125 * std::rint(hours * 100) / 100)));
     }
 
     void helpForEveryCommand()
     {
         for (const char* name : {"totals", "invoice", "report", "summary", "export", "contacts"}) {
             const QString command = QString::fromLatin1(name);
+        for (const QString& command : {"totals", "invoice", "report", "summary", "export", "start", "pause", "resume",
+                                       "stop", "status"}) {
             const Result result = tallywick({command, "--help"});
             QCOMPARE(result.status, 0);
             QVERIFY2(result.out.startsWith("Usage: tallywick " + command), qPrintable(command));
@@ -509,7 +581,6 @@ private slots:
         TestFiles::write(path("mailclient"),
                          "#!/bin/sh\nprintf '%s' \"$*\" > '" + path("received").toUtf8() + "'\n", true);
         qputenv("MAILER", path("mailclient").toUtf8());
-        qputenv("TMPDIR", _folder.path().toUtf8());
         qunsetenv("XDG_CURRENT_DESKTOP");
 
         const Result refused = tallywick({"mail", path("hostile.tickSheet")});

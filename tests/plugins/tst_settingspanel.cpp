@@ -1,5 +1,6 @@
 #include "Bundle.h"
 #include "Constants.h"
+#include "DesktopIdleSource.h"
 #include "NotificationCenter.h"
 #include "PlugIns/SettingsPanelInterface.h"
 #include "PlugInLoader.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -159,6 +161,7 @@ private slots:
     void altArrowsMoveTheSelectedEntry();
 
     void restoreDefaultsKeepsTheCounterAndEmptiesTheLists();
+    void idleMinutesAndWhetherTheDesktopTellsThem();
 
 private:
     template <typename Widget>
@@ -428,6 +431,7 @@ void TestSettingsPanel::buttonsStoreAtOnce_data()
     QTest::newRow("update check off")
         << "autoCheckForUpdatesSwitch" << AutoCheckForUpdates << QVariant("YES") << QVariant(false);
     QTest::newRow("leave money out") << "ignoreMoneySwitch" << IgnoreMoney << QVariant("NO") << QVariant(true);
+    QTest::newRow("no tray icon") << "showTrayIconSwitch" << ShowTrayIcon << QVariant("YES") << QVariant(false);
     QTest::newRow("resume pauses all clients")
         << "resumeAllClientsButton" << ResumeAction << QVariant("0") << QVariant(1);
     QTest::newRow("resume pauses nothing") << "resumeNothingButton" << ResumeAction << QVariant("0") << QVariant(2);
@@ -982,6 +986,20 @@ void TestSettingsPanel::restoreDefaultsKeepsTheCounterAndEmptiesTheLists()
              QStringLiteral("Total"));
     QCOMPARE(child<QTableView>("jobDescriptionTableView")->model()->rowCount(), 0);
     QCOMPARE(posted.size(), 2);
+}
+
+void TestSettingsPanel::idleMinutesAndWhetherTheDesktopTellsThem()
+{
+    SettingsStore::shared().setValue(IdleMinutes, 25);
+    _interface->showWindow();
+    auto* minutes = child<QSpinBox>("idleMinutesField");
+    QCOMPARE(minutes->value(), 25);
+    showPageOf(minutes);
+    minutes->setValue(0);
+    _settings->reload();
+    QCOMPARE(SettingsStore::shared().integerForKey(IdleMinutes), 0);
+    // The note shows exactly when no desktop service tells the idle time.
+    QCOMPARE(child<QLabel>("idleUnavailableLabel")->isVisibleTo(_panel), !DesktopIdleSource().isAvailable());
 }
 
 QTEST_MAIN(TestSettingsPanel)

@@ -1,0 +1,7 @@
+#include "SessionActivity.h"
+
+SessionActivity& SessionActivity::shared()
+{
+    static SessionActivity activity;
+    return activity;
+}
