@@ -220,6 +220,8 @@ Document* MainApp::openFile(const QString& path)
 RecoveryKeeper* MainApp::recoveryKeeper() const
 {
     return _recovery;
+}
+
 TrayIndicator* MainApp::trayIndicator() const
 {
     return _tray;

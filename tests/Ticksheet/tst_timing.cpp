@@ -226,7 +226,7 @@ void TestTiming::trayMenuTakesTheWindowsSteps()
     Clock::advance(600);
     findAction(acmeMenu(), QStringLiteral("resume"))->trigger();
     QVERIFY(!acme->workList().front()->isPaused());
-    QCOMPARE(acme->workList().front()->downTime(), 600.0 / 3600);
+    QCOMPARE(acme->workList().front()->downTime(), PieceWork::storedHours(600.0 / 3600)); // as the file keeps it
 
     // A new session, one undo step, pauses the other as the window's button does.
     findAction(acmeMenu(), QStringLiteral("newSession"))->trigger();

@@ -364,6 +364,8 @@ private slots:
         QVERIFY2(result.err.contains(QString("tallywick: cannot write %1: %2\n").arg(written, cause)), qPrintable(result.err));
         if (!out.isEmpty())
             QCOMPARE(TestFiles::read(old), QByteArray("old contents"));
+    }
+
     // Start, status, pause, resume and stop on a file nobody has open, the figures read back by
     // totals. A second start pauses the running session, as the window's New Session does.
     void timingCommandsChangeTheFile()
@@ -424,10 +426,9 @@ private slots:
 
     void helpForEveryCommand()
     {
-        for (const char* name : {"totals", "invoice", "report", "summary", "export", "contacts"}) {
+        for (const char* name : {"totals", "invoice", "report", "summary", "export", "contacts", "start", "pause",
+                                 "resume", "stop", "status"}) {
             const QString command = QString::fromLatin1(name);
-        for (const QString& command : {"totals", "invoice", "report", "summary", "export", "start", "pause", "resume",
-                                       "stop", "status"}) {
             const Result result = tallywick({command, "--help"});
             QCOMPARE(result.status, 0);
             QVERIFY2(result.out.startsWith("Usage: tallywick " + command), qPrintable(command));
