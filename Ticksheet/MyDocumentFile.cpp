@@ -375,8 +375,10 @@ void MyDocument::applyDocumentDictionary(const QVariantMap& dictionary, std::opt
         if (!DocumentKeys.contains(entry.key()))
             _unknownKeys.insert(entry.key(), entry.value());
     }
-    if (work)
+    if (work) {
         _workList = std::move(*work);
+        _workListState = ++_lastWorkListState;
+    }
     apply(ClientNameKey, text(_clientName));
     apply(AddressKey, text(_clientAddress));
     apply(SortOnKey, text(_sortColumn));
