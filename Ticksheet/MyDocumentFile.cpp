@@ -159,6 +159,8 @@ std::optional<QVariantMap> readDocumentFile(const QByteArray& data, std::optiona
         WorkList entries;
         bool refused = false;
         const auto sink = [&entries, &refused](qsizetype index, const QVariant& element, QString& why) {
+            if (index == 0)
+                entries.clear();
             refused = !appendEntry(entries, index, element, why);
             return !refused;
         };
