@@ -17,7 +17,8 @@ class TICKSHEET_EXPORT DocumentXmlReader
 {
 public:
     // Takes one element of the streamed array (numbered from 0); false, with a reason, stops the
-    // reading.
+    // reading. Index 0 may come again: a quick first reading that meets markup it leaves to the
+    // general reader starts the array afresh.
     using ElementSink = std::function<bool(qsizetype index, const QVariant& element, QString& reason)>;
 
     struct Contents

@@ -200,16 +200,51 @@ void MyDocument::setSortIsDescending(bool increasing)
 // Always a step of its own, even for the same list, so every list operation can be undone.
 void MyDocument::setWorkList(const WorkList& list)
 {
-    undoManager()->registerUndo([this, old = _workList] { setWorkList(old); });
+    replaceWorkList(list, std::nullopt);
+}
+
+// The step keeps only what changed; undoing it rebuilds the earlier list from the present one
+// and gives it back its state, so the steps that left that state know it again.
+void MyDocument::replaceWorkList(const WorkList& list, std::optional<quint64> restoredState)
+{
     WorkList entries = list;
     entries.removeAll(nullptr);
     if (!_sortColumn.isEmpty())
         sort(entries);
     for (const auto& work : std::as_const(entries))
         work->setOwner(this);
+    if (undoManager()->isUndoRegistrationEnabled()) {
+        auto step = std::make_shared<WorkListStep>();
+        step->change = WorkListChange::between(_workList, entries);
+        step->before = _workListState;
+        step->after = restoredState ? *restoredState : ++_lastWorkListState;
+        undoManager()->registerUndo([this, step] { replaceWorkList(step->restore(_workList), step->before); });
+        std::erase_if(_workListSteps, [](const std::weak_ptr<WorkListStep>& kept) { return kept.expired(); });
+        _workListSteps.push_back(step);
+        _workListState = step->after;
+    } else {
+        recordChangeWithoutStep(_workList, entries);
+    }
     _workList = entries;
     updateTotalsAndReloadWindows();
     nameAction("Work Change");
+}
+
+// A change with no step of its own (a sort in place, an unrecorded edit) belongs to the steps that
+// left the list as it was: they undo it first, so they still restore exactly their earlier list.
+void MyDocument::recordChangeWithoutStep(const WorkList& before, const WorkList& after)
+{
+    std::optional<WorkListChange> change;
+    for (const auto& kept : _workListSteps) {
+        const std::shared_ptr<WorkListStep> step = kept.lock();
+        if (!step || step->after != _workListState)
+            continue;
+        if (!change)
+            change = WorkListChange::between(before, after);
+        if (change->isEmpty())
+            return;
+        step->laterChanges.push_back(*change);
+    }
 }
 
 void MyDocument::setToolsHidden(bool hidden)
@@ -282,7 +317,9 @@ void MyDocument::sort()
 {
     if (_sortColumn.isEmpty())
         return;
+    const WorkList before = _workList;
     sort(_workList);
+    recordChangeWithoutStep(before, _workList);
     updateTotalsAndReloadWindows();
 }
 

@@ -7,6 +7,7 @@
 #include "PieceWork.h"
 #include "StyledText.h"
 #include "TicksheetExport.h"
+#include "WorkListChange.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ClientWindow;
 class ExportOptionsInterface;
@@ -261,6 +263,8 @@ private:
     void nameAction(const char* name);
     void updateTotalsAndReloadWindows() const;
     std::shared_ptr<PieceWork> insertEntry(const std::shared_ptr<PieceWork>& work, int index);
+    void replaceWorkList(const WorkList& list, std::optional<quint64> restoredState);
+    void recordChangeWithoutStep(const WorkList& before, const WorkList& after);
 
     MoneyFormat moneyFormatValue() const;
     void updateFormattersOfWindows() const;
@@ -284,6 +288,11 @@ private:
     QPageLayout _pageLayout;
 
     WorkList _workList;
+    // Names the present list for the undo steps of the work list (see replaceWorkList); the steps
+    // are the undo manager's, held here only to be told of changes made without a step.
+    quint64 _workListState = 0;
+    quint64 _lastWorkListState = 0;
+    std::vector<std::weak_ptr<WorkListStep>> _workListSteps;
     QString _clientName;
     QString _clientEmail;
     QString _clientPhone;

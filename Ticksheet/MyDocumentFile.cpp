@@ -159,6 +159,8 @@ std::optional<QVariantMap> readDocumentFile(const QByteArray& data, std::optiona
         WorkList entries;
         bool refused = false;
         const auto sink = [&entries, &refused](qsizetype index, const QVariant& element, QString& why) {
+            if (index == 0)
+                entries.clear();
             refused = !appendEntry(entries, index, element, why);
             return !refused;
         };
@@ -375,8 +377,10 @@ void MyDocument::applyDocumentDictionary(const QVariantMap& dictionary, std::opt
         if (!DocumentKeys.contains(entry.key()))
             _unknownKeys.insert(entry.key(), entry.value());
     }
-    if (work)
+    if (work) {
         _workList = std::move(*work);
+        _workListState = ++_lastWorkListState;
+    }
     apply(ClientNameKey, text(_clientName));
     apply(AddressKey, text(_clientAddress));
     apply(SortOnKey, text(_sortColumn));

@@ -1,6 +1,7 @@
 // Times opening and saving client documents of 1,000, 10,000 and 100,000 entries (XML files from
 // generate_documents.py). With --open-only PATH it opens one document, keeps it and prints the
-// peak memory of the process, for bench/run to set beside its limit.
+// peak memory of the process, for bench/run to set beside its limit; --open-and-edit PATH N adds N
+// new sessions to it first, each an undo step.
 
 #include "Constants.h"
 #include "MyDocument.h"
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -82,6 +84,32 @@ void loadDocument(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Opening the document and taking the eight figures its window shows, as the first paint does.
+void openAndTotal(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const QString path = documentPath(count);
+    for (auto _ : state) {
+        std::unique_ptr<MyDocument> document = openDocument(path);
+        if (!document || document->workList().size() != count) {
+            state.SkipWithError("the document did not open");
+            return;
+        }
+        benchmark::DoNotOptimize(document->total(true));
+        benchmark::DoNotOptimize(document->taxableAmount(true));
+        benchmark::DoNotOptimize(document->grandTotal(true));
+        benchmark::DoNotOptimize(document->amountPaid());
+        benchmark::DoNotOptimize(document->cashOwed(true));
+        benchmark::DoNotOptimize(document->cashEarned(true));
+        benchmark::DoNotOptimize(document->equityEarned(true));
+        benchmark::DoNotOptimize(document->sharesEarned(true));
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 // Building the dictionary, writing the XML and the file (atomically, as a save does).
 void saveDocument(benchmark::State& state)
 {
@@ -106,6 +134,7 @@ void saveDocument(benchmark::State& state)
 
 BENCHMARK(loadDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndTotal)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 long peakMemoryKilobytes()
 {
@@ -123,6 +152,18 @@ int openOnly(const QString& path)
     return 0;
 }
 
+// Opens the document and adds `edits` new sessions, each an undo step, as a user at work does.
+int openAndEdit(const QString& path, int edits)
+{
+    const std::unique_ptr<MyDocument> document = openDocument(path);
+    if (!document)
+        return 1;
+    for (int edit = 0; edit < edits; ++edit)
+        document->addWork();
+    std::printf("entries %lld\npeak_kb %ld\n", static_cast<long long>(document->workList().size()), peakMemoryKilobytes());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +176,8 @@ int main(int argc, char** argv)
 
     if (argc == 3 && std::strcmp(argv[1], "--open-only") == 0)
         return openOnly(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--open-and-edit") == 0)
+        return openAndEdit(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
 
     QTemporaryDir generated;
     documentFolder() = qEnvironmentVariable("TALLYWICK_BENCH_DOCUMENTS");

@@ -136,6 +136,8 @@ private slots:
     void asciiFormEscapesAccentedLetters();
     void missingKeysKeepTheNewDocumentsValues();
     void xmlOnlyTheGeneralReaderTakesStillOpens();
+    void entriesReadAlikeWhateverTheMarkup_data();
+    void entriesReadAlikeWhateverTheMarkup();
     void readsTheEncodingItsMarkOrDeclarationNames_data();
     void readsTheEncodingItsMarkOrDeclarationNames();
     void keysOfLaterVersionsComeBackUnchanged_data();
@@ -353,6 +355,43 @@ void TestDocumentFile::xmlOnlyTheGeneralReaderTakesStillOpens()
     QVERIFY2(loaded, qPrintable(DocumentController::shared().lastError()));
     QCOMPARE(loaded->clientName(), QStringLiteral("Bell\x07"));
     QCOMPARE(loaded->workList().size(), 1);
+}
+
+void TestDocumentFile::entriesReadAlikeWhateverTheMarkup_data()
+{
+    QTest::addColumn<QByteArray>("lastEntry");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("references") << QByteArray("<string>a &amp; b &lt;&gt; &quot;&apos; &#233;&#x263A;&#x1F600;</string>")
+                                << QStringLiteral("a & b <> \"' \u00e9\u263a\U0001F600");
+    QTest::newRow("accents") << QByteArray("<string>Caf\xc3\xa9 \xe2\x82\xac</string>")
+                                << QStringLiteral("Caf\u00e9 \u20ac");
+    QTest::newRow("a comment in the text") << QByteArray("<string>C<!-- note -->D</string>") << QStringLiteral("CD");
+    QTest::newRow("a section") << QByteArray("<string><![CDATA[<b> & c]]></string>") << QStringLiteral("<b> & c");
+    QTest::newRow("a carriage return") << QByteArray("<string>line\r\nnext</string>") << QStringLiteral("line\nnext");
+    QTest::newRow("an attribute") << QByteArray("<string lang=\"en\">E</string>") << QStringLiteral("E");
+}
+
+// Markup that writers rarely use is read by the general reader from the start, so the entries
+// before it are neither lost nor read twice, and every text reads the same either way.
+void TestDocumentFile::entriesReadAlikeWhateverTheMarkup()
+{
+    QFETCH(QByteArray, lastEntry);
+    QFETCH(QString, description);
+    QVERIFY(writeBytes(path("Markup.tickSheet"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                       "\t<key>ClientName</key>\n\t<string>Zo\xc3\xab</string>\n\t<key>Work</key>\n\t<array>\n"
+                       "\t\t<dict><key>Description</key><string>A</string></dict>\n"
+                       "\t\t<dict><key>Description</key><string>B</string><key>Later</key><dict/></dict>\n"
+                       "\t\t<dict><key>Description</key>" + lastEntry + "</dict>\n"
+                       "\t</array>\n</dict>\n</plist>\n"));
+
+    MyDocument* loaded = open(path("Markup.tickSheet"));
+    QVERIFY2(loaded, qPrintable(DocumentController::shared().lastError()));
+    QCOMPARE(loaded->clientName(), QStringLiteral("Zo\u00eb"));
+    QStringList descriptions;
+    for (const auto& work : loaded->workList())
+        descriptions << work->workDescription();
+    QCOMPARE(descriptions, (QStringList {"A", "B", description}));
 }
 
 void TestDocumentFile::readsTheEncodingItsMarkOrDeclarationNames_data()

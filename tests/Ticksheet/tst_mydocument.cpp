@@ -7,10 +7,12 @@
 #include "SettingsStore.h"
 #include "TestSettings.h"
 #include "UndoManager.h"
+#include "WorkListChange.h"
 
 #include <QDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -60,6 +62,10 @@ private slots:
     void removeWork();
     void setWorkListWithTheSameListIsAStep();
     void setWorkListSortsAndOwns();
+    void workListStepsKeepOnlyTheChange_data();
+    void workListStepsKeepOnlyTheChange();
+    void undoRestoresTheListBeforeLaterChangesWithoutSteps_data();
+    void undoRestoresTheListBeforeLaterChangesWithoutSteps();
     void pauseAllOpenBut();
     void compareDocuments_data();
     void compareDocuments();
@@ -361,6 +367,87 @@ void TestMyDocument::setWorkListSortsAndOwns()
     }
     QCOMPARE(texts, (QStringList {"a", "b", "c"}));
     QCOMPARE(given.first()->workDescription(), QStringLiteral("b")); // the caller's list is left alone
+}
+
+void TestMyDocument::workListStepsKeepOnlyTheChange_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("append") << "ABCDEF" << "ABCDEFG" << 0;
+    QTest::newRow("insert") << "ABCDEF" << "ABXCDEF" << 0;
+    QTest::newRow("remove") << "ABCDEF" << "ABDEF" << 1;
+    QTest::newRow("move down") << "ABCDEF" << "ACDBEF" << 3;
+    QTest::newRow("same list") << "ABCDEF" << "ABCDEF" << 0;
+    QTest::newRow("replace all") << "ABC" << "XY" << 3;
+    QTest::newRow("from empty") << "" << "AB" << 0;
+    QTest::newRow("to empty") << "AB" << "" << 2;
+}
+
+// A step restores the earlier list holding only the rows between the unchanged head and tail.
+void TestMyDocument::workListStepsKeepOnlyTheChange()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, kept);
+    QHash<QChar, Entry> entries;
+    const auto listOf = [&entries](const QString& letters) {
+        WorkList list;
+        for (const QChar letter : letters) {
+            if (!entries.contains(letter))
+                entries.insert(letter, PieceWork::init());
+            list << entries.value(letter);
+        }
+        return list;
+    };
+    const WorkList first = listOf(before);
+    const WorkList second = listOf(after);
+    const WorkListChange change = WorkListChange::between(first, second);
+    QCOMPARE(change.restore(second), first);
+    QCOMPARE(change.replacedCount(), kept);
+}
+
+void TestMyDocument::undoRestoresTheListBeforeLaterChangesWithoutSteps_data()
+{
+    QTest::addColumn<DocumentEdit>("change");
+    // Sorted in place by description (C, B, A), as a click on the table header does.
+    QTest::newRow("sort in place") << DocumentEdit([](MyDocument& document) {
+        document.setSortColumn(QStringLiteral("DESCRIPTION"));
+        document.sort();
+        document.undoManager()->undo();
+    });
+    QTest::newRow("list set without a step") << DocumentEdit([](MyDocument& document) {
+        WorkList reversed = document.workList();
+        std::reverse(reversed.begin(), reversed.end());
+        document.undoManager()->disableUndoRegistration();
+        document.setWorkList(reversed);
+        document.undoManager()->enableUndoRegistration();
+    });
+}
+
+// Undoing a list step gives back exactly the list it replaced, even when the list was reordered
+// since without a step of its own; redoing gives back the list as it was when it was undone.
+void TestMyDocument::undoRestoresTheListBeforeLaterChangesWithoutSteps()
+{
+    QFETCH(DocumentEdit, change);
+    fillWithABC();
+    const char* descriptions[] = {"c", "b", "a"};
+    for (int index = 0; index < 3; ++index)
+        _document->workList().at(index)->setWorkDescription(QString::fromLatin1(descriptions[index]));
+    UndoManager* undo = _document->undoManager();
+    undo->removeAllActions();
+
+    _document->removeWork(1);
+    QCOMPARE(order(), QStringLiteral("AC"));
+    change(*_document);
+    QCOMPARE(order(), QStringLiteral("CA"));
+    QCOMPARE(undo->undoActionName(), QStringLiteral("Work Change"));
+    undo->undo();
+    QCOMPARE(order(), QStringLiteral("ABC"));
+    undo->redo();
+    QCOMPARE(order(), QStringLiteral("CA"));
+    undo->undo();
+    QCOMPARE(order(), QStringLiteral("ABC"));
 }
 
 void TestMyDocument::pauseAllOpenBut()
