@@ -23,7 +23,7 @@ const LabelText currentLabels[] = {
     &Preferences::noString,          &Preferences::clientString,      &Preferences::projectString,
     &Preferences::dateString,        &Preferences::startString,       &Preferences::endString,
     &Preferences::timeString,        &Preferences::rateString,        &Preferences::amountString,
-    &Preferences::descriptionString, &Preferences::paidString,
+    &Preferences::descriptionString, &Preferences::paidString,       &Preferences::coverNoteString,
 };
 
 // A label the user cleared prints as a blank; an empty value would bring the default back.
