@@ -149,8 +149,9 @@ void SettingsPanel::setUpDescriptionTable(VelmorTableView* table, DescriptionLis
     header->setSectionResizeMode(DescriptionListModel::DescriptionColumn, QHeaderView::Stretch);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SettingsPanel::changeDescription);
     // The keyboard's way to reorder: Alt+Up and Alt+Down move the selected entry one place.
-    for (const auto& [key, step] : {std::pair {Qt::Key_Up, -1}, std::pair {Qt::Key_Down, 1}}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), table, nullptr, nullptr, Qt::WidgetShortcut);
+    for (const auto& move : {std::pair {Qt::Key_Up, -1}, std::pair {Qt::Key_Down, 1}}) {
+        const int step = move.second; // a plain variable: lambdas may not capture a binding
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | move.first), table, nullptr, nullptr, Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step] { moveSelectedDescription(step); });
     }
     auto* remove = new QShortcut(QKeySequence::Delete, table, nullptr, nullptr, Qt::WidgetShortcut);

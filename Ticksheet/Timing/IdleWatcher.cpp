@@ -109,8 +109,9 @@ void IdleWatcher::ask(const std::shared_ptr<PieceWork>& work, const QDateTime& f
         {Answer::EndSession, localized("End the Session at %1").arg(fromText)},
     };
     const std::weak_ptr<PieceWork> weak = work;
-    for (const auto& [answer, title] : answers) {
-        QPushButton* button = _question->addButton(title, answer == Answer::KeepTheTime ? QMessageBox::RejectRole
+    for (const auto& choice : answers) {
+        const Answer answer = choice.first; // a plain variable: lambdas may not capture a binding
+        QPushButton* button = _question->addButton(choice.second, answer == Answer::KeepTheTime ? QMessageBox::RejectRole
                                                                                           : QMessageBox::AcceptRole);
         if (answer == Answer::KeepTheTime)
             _question->setDefaultButton(button);
