@@ -17,13 +17,9 @@ constexpr char performed = '1';
 constexpr char refused = '0';
 constexpr int liveCheckMilliseconds = 500;
 
-QByteArray encodeCall(const QString& operation, const QVariant& argument)
+// A payload behind its length, so the reader knows when it has all of it.
+QByteArray framed(const QByteArray& payload)
 {
-    QByteArray payload;
-    QDataStream payloadStream(&payload, QIODevice::WriteOnly);
-    payloadStream.setVersion(wireVersion);
-    payloadStream << operation << argument;
-
     QByteArray frame;
     QDataStream frameStream(&frame, QIODevice::WriteOnly);
     frameStream.setVersion(wireVersion);
@@ -32,19 +28,22 @@ QByteArray encodeCall(const QString& operation, const QVariant& argument)
     return frame;
 }
 
+QByteArray encodeCall(const QString& operation, const QVariant& argument)
+{
+    QByteArray payload;
+    QDataStream payloadStream(&payload, QIODevice::WriteOnly);
+    payloadStream.setVersion(wireVersion);
+    payloadStream << operation << argument;
+    return framed(payload);
+}
+
 QByteArray encodeReply(const QVariant& reply)
 {
     QByteArray payload;
     QDataStream payloadStream(&payload, QIODevice::WriteOnly);
     payloadStream.setVersion(wireVersion);
     payloadStream << reply;
-
-    QByteArray frame;
-    QDataStream frameStream(&frame, QIODevice::WriteOnly);
-    frameStream.setVersion(wireVersion);
-    frameStream << static_cast<quint32>(payload.size());
-    frame.append(payload);
-    return frame;
+    return framed(payload);
 }
 
 // Sends the call and waits for the answer byte; the socket stays open for what follows it.

@@ -107,14 +107,6 @@ name as subject and the "CCAdress" setting as copy. Nothing is sent. Like viewin
 the application, this takes the next invoice number when numbering is on.
 )";
 
-// The name the report viewer gives an invoice, the subject of its mail.
-QString invoiceName(const MyDocument& document)
-{
-    if (!Preferences::wantsInvoiceNumber())
-        return Preferences::invoiceString();
-    return QStringLiteral("%1 # %2").arg(Preferences::invoiceString(), document.invoiceNumber());
-}
-
 // Takes "--name VALUE" out of the arguments; false when the value is missing.
 bool takeOption(QStringList& arguments, const QString& name, QString& value)
 {
@@ -493,6 +485,6 @@ int CommandLineTool::mailScript(const QStringList& arguments)
     if (document.email().isEmpty())
         return failure(QStringLiteral("%1 has no client e-mail; the invoice cannot be mailed").arg(rest.front()));
     const StyledText text = rich ? document.richInvoiceString() : document.invoiceString();
-    _out << MailScripts::mailScriptBody(MailScripts::cleanedText(text), document.email(), invoiceName(document), rich);
+    _out << MailScripts::mailScriptBody(MailScripts::cleanedText(text), document.email(), document.invoiceName(), rich);
     return 0;
 }
