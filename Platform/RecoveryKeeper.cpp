@@ -348,7 +348,7 @@ Document* RecoveryKeeper::restore(const Copy& copy)
         return nullptr;
     }
     if (!fileExists && !copy.documentPath.isEmpty())
-        document->setFileName(copy.documentPath); // Save puts the file back where it was
+        document->setFileName(copy.documentPath); // named after its file; Save asks where, as for any file gone missing
     document->undoManager()->removeAllActions();
     document->undoManager()->discardCleanMark();
     // The document now has a copy of its own, written at once; the old one goes only when the
